@@ -1,0 +1,55 @@
+#include "app/config.h"
+
+#include <INIReader.h>
+
+#include <cmath>
+#include <iostream>
+
+int FULLSCREEN = 0;
+int WINDOW_HEIGHT = 1080;
+int WINDOW_WIDTH = 1920;
+int QUICK_RENDER = 0;
+int AUTOMATIC_CAMERA_MOVEMENT = 1;
+double CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
+
+namespace {
+
+// A step outside the range would hang start-up (zero, negative, NaN) or build
+// paths that exhaust memory; such a value is refused with one line.
+double acceptedMovementSpeed(double speed) {
+    if (std::isfinite(speed) && speed >= kMinCameraMovementSpeed && speed <= kMaxCameraMovementSpeed)
+        return speed;
+    std::cout << "CAMERA_MOVEMENT_SPEED " << speed << " is outside the accepted range "
+              << kMinCameraMovementSpeed << " to " << kMaxCameraMovementSpeed << "; using "
+              << kDefaultCameraMovementSpeed << std::endl;
+    return kDefaultCameraMovementSpeed;
+}
+
+}  // namespace
+
+bool loadConfig(const std::string& fileName) {
+    INIReader reader(fileName);
+    if (reader.ParseError() < 0) {
+        std::cout << "Can't load " << fileName << "\n";
+        return true;
+    }
+    FULLSCREEN = static_cast<int>(reader.GetInteger("Graphics", "FULLSCREEN", 0));
+    WINDOW_HEIGHT = static_cast<int>(reader.GetInteger("Graphics", "WINDOW_HEIGHT", 1080));
+    WINDOW_WIDTH = static_cast<int>(reader.GetInteger("Graphics", "WINDOW_WIDTH", 1920));
+    QUICK_RENDER = static_cast<int>(reader.GetInteger("Graphics", "QUICK_RENDER", 0));
+    AUTOMATIC_CAMERA_MOVEMENT = static_cast<int>(reader.GetInteger("Controls", "AUTOMATIC_CAMERA_MOVEMENT", 1));
+    CAMERA_MOVEMENT_SPEED = acceptedMovementSpeed(
+        reader.GetReal("Controls", "CAMERA_MOVEMENT_SPEED", kDefaultCameraMovementSpeed));
+    // Accepted for compatibility with older settings files; the demo takes no input.
+    (void)reader.GetInteger("Controls", "CURSOR_DISABLED", 0);
+    return false;
+}
+
+void resetConfig() {
+    FULLSCREEN = 0;
+    WINDOW_HEIGHT = 1080;
+    WINDOW_WIDTH = 1920;
+    QUICK_RENDER = 0;
+    AUTOMATIC_CAMERA_MOVEMENT = 1;
+    CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
+}

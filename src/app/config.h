@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// Process-wide settings, written once by loadConfig before the window exists.
+// Their static initial values are also the defaults for absent keys.
+extern int FULLSCREEN;
+extern int WINDOW_HEIGHT;
+extern int WINDOW_WIDTH;
+extern int QUICK_RENDER;
+extern int AUTOMATIC_CAMERA_MOVEMENT;
+extern double CAMERA_MOVEMENT_SPEED;
+
+// Accepted range of CAMERA_MOVEMENT_SPEED, the spline step of every path.
+// Below the minimum the paths grow past ~90,000 points and start-up crawls.
+constexpr double kDefaultCameraMovementSpeed = 0.025;
+constexpr double kMinCameraMovementSpeed = 0.001;
+constexpr double kMaxCameraMovementSpeed = 1.0;
+
+// Reads the settings file. Returns true when the file cannot be opened (the
+// settings then keep their values), false otherwise.
+bool loadConfig(const std::string& fileName);
+
+// Puts every setting back to its default (used by tests and tools).
+void resetConfig();

@@ -1,0 +1,17 @@
+#pragma once
+
+// Fixed-rate simulation clock: 60 steps per second, kept in 32-bit floats.
+constexpr float kFixedStepSeconds = 0.016666668f;  // single-precision 1/60
+
+struct FrameClock {
+    float lastFrameTime = 0.0f;    // seconds, time read at the top of the previous frame
+    float stepAccumulator = 0.0f;  // simulation time not yet consumed, in fixed steps
+};
+
+// Adds the time elapsed since the previous frame to the accumulator, in units
+// of fixed steps, and remembers `now` as the previous frame's time.
+void advanceFrameClock(FrameClock& clock, float now);
+
+// Number of whole steps due now; subtracts them from the accumulator one by
+// one. Returns 0 and leaves the accumulator growing when movement is off.
+unsigned takeDueSteps(FrameClock& clock, bool automaticMovement);

@@ -1,0 +1,79 @@
+// skaldmark-demo: opens the window and flies the camera through the village
+// until the window is closed. Settings come from "../config.ini".
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/config.h"
+#include "app/console_wait.h"
+#include "app/frame_clock.h"
+#include "app/scene_driver.h"
+
+namespace {
+
+GLFWwindow* window = nullptr;
+
+void framebufferSizeCallback(GLFWwindow*, int width, int height) {
+    glViewport(0, 0, width, height);
+}
+
+}  // namespace
+
+int main() {
+    loadConfig("../config.ini");
+
+    if (!glfwInit()) {
+        std::cout << "Failed to init glfw" << std::endl;
+        waitForKeyPressIfInteractive();
+        std::exit(-1);
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+
+    GLFWmonitor* monitor = FULLSCREEN ? glfwGetPrimaryMonitor() : nullptr;
+    window = glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "Skaldmark-Demo", monitor, nullptr);
+    if (!window) {
+        std::cout << "Failed to create GLFW window" << std::endl;
+        glfwTerminate();
+        return -1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+
+    SceneDriver driver;
+    driver.prepareCameraPaths();
+
+    if (!gladLoadGL(glfwGetProcAddress)) {
+        std::cout << "Failed to initialize GLAD" << std::endl;
+        return -1;
+    }
+    glEnable(GL_DEPTH_TEST);
+
+    driver.buildScene();
+    driver.captureEnvironments();
+
+    FrameClock clock;
+    clock.lastFrameTime = static_cast<float>(glfwGetTime());
+
+    while (!glfwWindowShouldClose(window)) {
+        advanceFrameClock(clock, static_cast<float>(glfwGetTime()));
+        for (unsigned due = takeDueSteps(clock, AUTOMATIC_CAMERA_MOVEMENT != 0); due > 0; --due)
+            driver.fixedStep();
+
+        driver.setRenderSwitches();
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        driver.renderPasses();
+        driver.drawEnvironmentObjects();
+
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+    }
+
+    glfwTerminate();
+    driver.shutdown();
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "app/render_state.h"
+
+bool normalMappingEnabled = false;
+bool fogEnabled = false;
+unsigned int shadowCubeMap = 0;

@@ -1,0 +1,30 @@
+#pragma once
+
+// The work the frame loop does for the scene. The demo, the capture tool and
+// the tests all call these same steps, so a frame rendered headlessly is the
+// frame the demo shows.
+class SceneDriver {
+public:
+    // Start-up step A: interpolate the main camera's route (before the loader).
+    void prepareCameraPaths();
+    // Start-up step B: build the scene and the shadow map (context current).
+    void buildScene();
+    // Start-up: render the reflection cube maps of the environment-mapped objects.
+    void captureEnvironments();
+
+    // One fixed simulation step of 1/60 s.
+    void fixedStep();
+
+    // Frame step 1, before the window is cleared.
+    void setRenderSwitches();
+    // Frame steps 2 and 3: the shadow depth pass, then the lit pass.
+    void renderPasses();
+    // After the lit pass: the environment-mapped objects with their cube maps.
+    void drawEnvironmentObjects();
+
+    // Releases the loop's local lists; the scene itself lives until exit.
+    void shutdown();
+};
+
+// Latched true in the first fixed step that puts the camera on the route's end point.
+extern bool endReached;

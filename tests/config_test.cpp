@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/config.h"
+#include "test_support.h"
+
+namespace {
+
+struct Settings {
+    int fullscreen, height, width, quick, automatic;
+    double speed;
+};
+
+constexpr Settings kDefaults{0, 1080, 1920, 0, 1, 0.025};
+
+Settings currentSettings() {
+    return {FULLSCREEN, WINDOW_HEIGHT, WINDOW_WIDTH, QUICK_RENDER, AUTOMATIC_CAMERA_MOVEMENT, CAMERA_MOVEMENT_SPEED};
+}
+
+void expectSettings(const Settings& expected) {
+    const Settings actual = currentSettings();
+    EXPECT_EQ(actual.fullscreen, expected.fullscreen);
+    EXPECT_EQ(actual.height, expected.height);
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.quick, expected.quick);
+    EXPECT_EQ(actual.automatic, expected.automatic);
+    EXPECT_DOUBLE_EQ(actual.speed, expected.speed);
+}
+
+struct ConfigCase {
+    const char* name;
+    const char* ini;
+    Settings expected;
+    const char* output;  // what loadConfig prints
+};
+
+const ConfigCase kConfigCases[] = {
+    {"EmptyFile", "", kDefaults, ""},
+    {"AllKeys",
+     "[Graphics]\nFULLSCREEN=1\nWINDOW_HEIGHT=720\nWINDOW_WIDTH=1280\nQUICK_RENDER=1\n"
+     "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCAMERA_MOVEMENT_SPEED=0.05\nCURSOR_DISABLED=1\n",
+     {1, 720, 1280, 1, 0, 0.05}, ""},
+    {"HexWidth", "[Graphics]\nWINDOW_WIDTH=0x500\n", {0, 1080, 1280, 0, 1, 0.025}, ""},
+    {"OctalHeight", "[Graphics]\nWINDOW_HEIGHT=0100\n", {0, 64, 1920, 0, 1, 0.025}, ""},
+    {"TrailingText", "[Graphics]\nWINDOW_WIDTH=800px\n", {0, 1080, 800, 0, 1, 0.025}, ""},
+    {"NotANumber", "[Graphics]\nWINDOW_WIDTH=wide\n", kDefaults, ""},
+    {"MalformedLinesSkipped", "this line is not ini\n[Graphics]\nWINDOW_HEIGHT=720\n[broken\n",
+     {0, 720, 1920, 0, 1, 0.025}, ""},
+    {"NamesIgnoreCase", "[graphics]\nwindow_width=1024\n[CONTROLS]\ncamera_movement_speed=0.1\n",
+     {0, 1080, 1024, 0, 1, 0.1}, ""},
+    {"WrongSection", "[Controls]\nWINDOW_WIDTH=1024\n[Graphics]\nCAMERA_MOVEMENT_SPEED=0.5\n", kDefaults, ""},
+    {"SmallestStep", "[Controls]\nCAMERA_MOVEMENT_SPEED=0.001\n", {0, 1080, 1920, 0, 1, 0.001}, ""},
+    {"ZeroStepRefused", "[Controls]\nCAMERA_MOVEMENT_SPEED=0\n", kDefaults,
+     "CAMERA_MOVEMENT_SPEED 0 is outside the accepted range 0.001 to 1; using 0.025\n"},
+    {"NegativeStepRefused", "[Controls]\nCAMERA_MOVEMENT_SPEED=-0.5\n", kDefaults,
+     "CAMERA_MOVEMENT_SPEED -0.5 is outside the accepted range 0.001 to 1; using 0.025\n"},
+    {"TinyStepRefused", "[Controls]\nCAMERA_MOVEMENT_SPEED=0.0001\n", kDefaults,
+     "CAMERA_MOVEMENT_SPEED 0.0001 is outside the accepted range 0.001 to 1; using 0.025\n"},
+    {"NanStepRefused", "[Controls]\nCAMERA_MOVEMENT_SPEED=nan\n", kDefaults,
+     "CAMERA_MOVEMENT_SPEED nan is outside the accepted range 0.001 to 1; using 0.025\n"},
+    {"HugeStepRefused", "[Controls]\nCAMERA_MOVEMENT_SPEED=5\n", kDefaults,
+     "CAMERA_MOVEMENT_SPEED 5 is outside the accepted range 0.001 to 1; using 0.025\n"},
+};
+
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadConfigTest : public ::testing::TestWithParam<ConfigCase> {
+protected:
+    void SetUp() override { resetProcessState(); }
+    void TearDown() override { resetProcessState(); }
+};
+
+TEST_P(LoadConfigTest, ReadsSettings) {
+    const ConfigCase& c = GetParam();
+    TempDir dir;
+    writeTextFile(dir / "config.ini", c.ini);
+
+    testing::internal::CaptureStdout();
+    const bool cannotOpen = loadConfig((dir / "config.ini").string());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+
+    EXPECT_FALSE(cannotOpen);
+    expectSettings(c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadConfigTest, ::testing::ValuesIn(kConfigCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadConfig, MissingFileKeepsSettingsAndSaysSo) {
+    resetProcessState();
+    WINDOW_WIDTH = 640;  // a missing file must leave even non-default values alone
+    TempDir dir;
+    const std::string name = (dir / "absent.ini").string();
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(loadConfig(name));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't load " + name + "\n");
+    EXPECT_EQ(WINDOW_WIDTH, 640);
+    EXPECT_EQ(WINDOW_HEIGHT, 1080);
+    resetProcessState();
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Runs the real skaldmark-demo in a fixture directory and checks what it
+// prints, the window it opens and its exit status.
+#include <gtest/gtest.h>
+
+#include "demo_process.h"
+#include "x11_window.h"
+
+namespace {
+
+// Start-up builds the whole village on a software renderer: be generous.
+constexpr double kStartupSeconds = 300.0;
+
+TEST(DemoBinary, WithoutSettingsFileUsesDefaultsAndClosesCleanly) {
+    DemoFixture fixture(std::nullopt);
+    DemoProcess demo(fixture);
+
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    EXPECT_EQ(window->width, 1920);
+    EXPECT_EQ(window->height, 1080);
+
+    ASSERT_TRUE(requestWindowClose(window->id));
+    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
+
+    // The line is not flushed on its own, so read it once the process has ended.
+    const std::string output = demo.standardOutput();
+    EXPECT_EQ(output.rfind("Can't load ../config.ini\n", 0), 0u) << output;
+    EXPECT_EQ(output.find("Can't load", 1), std::string::npos) << "printed more than once";
+}
+
+TEST(DemoBinary, ZeroWindowWidthFailsToCreateTheWindow) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=0\n"));
+    DemoProcess demo(fixture);
+    EXPECT_EQ(demo.waitForExit(60.0), 255);  // -1 as an exit status
+    EXPECT_EQ(demo.standardOutput(), "Failed to create GLFW window\n");
+}
+
+TEST(DemoBinary, MalformedSettingsFileIsUsedSilently) {
+    DemoFixture fixture(std::string("garbage without equals sign\n[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=240\n"
+                                    "[Controls\nAUTOMATIC_CAMERA_MOVEMENT=0\n"));
+    DemoProcess demo(fixture);
+
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    EXPECT_EQ(window->width, 320);
+    EXPECT_EQ(window->height, 240);
+    EXPECT_EQ(demo.standardOutput().find("Can't load"), std::string::npos);
+
+    ASSERT_TRUE(requestWindowClose(window->id));
+    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
+}
+
+}  // namespace

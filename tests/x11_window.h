@@ -1,0 +1,18 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+
+// The top-level window that a process has opened on the test display, found
+// by its _NET_WM_PID, so that parallel tests never pick each other's window.
+struct FoundWindow {
+    unsigned long id;
+    int width;
+    int height;
+};
+
+std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds);
+
+// Asks the window to close as a window manager would (WM_DELETE_WINDOW).
+bool requestWindowClose(unsigned long windowId);
