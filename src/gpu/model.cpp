@@ -1,0 +1,163 @@
+#include "gpu/model.h"
+
+#include "gpu/texture_loader.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <iostream>
+#include <limits>
+
+namespace {
+
+constexpr unsigned int importFlags = aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_FlipUVs;
+static_assert(importFlags == 0x800009, "tangents, triangles and flipped UVs only");
+
+// No normal generation is requested, so a mesh may come without normals.
+// Those vertices face up: a unit vector keeps normalize() in the shaders
+// defined, where a zero normal would turn the lighting into NaN.
+const glm::vec3 normalWhenMissing{0.0f, 1.0f, 0.0f};
+
+glm::vec3 toVec3(const aiVector3D& v) {
+    return {v.x, v.y, v.z};
+}
+
+// The material slots a mesh's textures come from, in draw order. Normal maps
+// sit in the height slot (an OBJ bump map), "height" textures in the ambient slot.
+struct TextureSlot {
+    aiTextureType assimpType;
+    const char* typeName;
+};
+
+constexpr TextureSlot textureSlots[] = {
+    {aiTextureType_DIFFUSE, "texture_diffuse"},
+    {aiTextureType_SPECULAR, "texture_specular"},
+    {aiTextureType_HEIGHT, "texture_normal"},
+    {aiTextureType_AMBIENT, "texture_height"},
+};
+
+// The state of one import: the model being filled and the running extremes
+// of all vertex positions met so far.
+class ModelImport {
+public:
+    ModelImport(Model& model, const aiScene& scene) : model_(model), scene_(scene) {}
+
+    // Node transformations are ignored: meshes keep the file's coordinates.
+    void processNode(const aiNode& node) {
+        for (unsigned int i = 0; i < node.mNumMeshes; ++i)
+            model_.meshes.push_back(processMesh(*scene_.mMeshes[node.mMeshes[i]]));
+        for (unsigned int i = 0; i < node.mNumChildren; ++i)
+            processNode(*node.mChildren[i]);
+    }
+
+    // Bounds stay (0, 0, 0) when no vertex was met, as after a failed import,
+    // rather than taking the untouched infinities.
+    void storeBounds() const {
+        if (!sawVertex_)
+            return;
+        model_.boundsMax = runningMax_;
+        model_.boundsMin = runningMin_;
+    }
+
+private:
+    Mesh processMesh(const aiMesh& mesh) {
+        std::cout << "number of meshes: " << mesh.mNumVertices << std::endl;
+
+        std::vector<Vertex> vertices;
+        vertices.reserve(mesh.mNumVertices);
+        const bool hasTangents = mesh.mTangents && mesh.mBitangents;
+        for (unsigned int i = 0; i < mesh.mNumVertices; ++i) {
+            Vertex vertex{};
+            vertex.position = toVec3(mesh.mVertices[i]);
+            runningMax_ = glm::max(runningMax_, vertex.position);
+            runningMin_ = glm::min(runningMin_, vertex.position);
+            sawVertex_ = true;
+            vertex.normal = mesh.mNormals ? toVec3(mesh.mNormals[i]) : normalWhenMissing;
+            vertex.texCoords = mesh.mTextureCoords[0]
+                                   ? glm::vec2(mesh.mTextureCoords[0][i].x, mesh.mTextureCoords[0][i].y)
+                                   : glm::vec2(0.0f);
+            if (hasTangents) {
+                vertex.tangent = toVec3(mesh.mTangents[i]);
+                vertex.bitangent = toVec3(mesh.mBitangents[i]);
+            }
+            vertices.push_back(vertex);
+        }
+
+        std::vector<unsigned int> indices;
+        for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            indices.insert(indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
+        }
+
+        std::vector<Texture> textures;
+        if (mesh.mMaterialIndex < scene_.mNumMaterials) {
+            const aiMaterial& material = *scene_.mMaterials[mesh.mMaterialIndex];
+            for (const TextureSlot& slot : textureSlots) {
+                std::vector<Texture> found = loadMaterialTextures(material, slot.assimpType, slot.typeName);
+                textures.insert(textures.end(), found.begin(), found.end());
+            }
+        }
+        return Mesh(std::move(vertices), std::move(indices), std::move(textures));
+    }
+
+    // Only the first texture of a type counts; a path loaded before for this
+    // model is reused with the type it was first loaded with.
+    std::vector<Texture> loadMaterialTextures(const aiMaterial& material, aiTextureType type, const char* typeName) {
+        std::vector<Texture> result;
+        if (aiGetMaterialTextureCount(&material, type) == 0)
+            return result;
+        aiString path;
+        aiGetMaterialTexture(&material, type, 0, &path);
+
+        bool cached = false;
+        for (const Texture& loaded : model_.loadedTextures) {
+            if (loaded.path == path.C_Str()) {
+                result.push_back(loaded);
+                cached = true;
+                break;
+            }
+        }
+        if (!cached) {
+            Texture texture{loadTextureFromFile(path.C_Str(), model_.directory), typeName, path.C_Str()};
+            result.push_back(texture);
+            model_.loadedTextures.push_back(texture);
+        }
+
+        std::cout << "textures amount:  " << result.size() << std::endl;
+        std::cout << "textures.type:  " << typeName << std::endl;
+        std::cout << std::endl;
+        return result;
+    }
+
+    Model& model_;
+    const aiScene& scene_;
+    glm::vec3 runningMax_{-std::numeric_limits<float>::infinity()};
+    glm::vec3 runningMin_{std::numeric_limits<float>::infinity()};
+    bool sawVertex_ = false;
+};
+
+}  // namespace
+
+Model::Model(const std::string& path) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, importFlags);
+    if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
+        std::cout << "ERROR::ASSIMP::" << importer.GetErrorString() << std::endl;
+        return;
+    }
+
+    const std::string::size_type slash = path.find_last_of('/');
+    directory = slash == std::string::npos ? path : path.substr(0, slash);
+    std::cout << "directory:  " << directory << std::endl;
+
+    ModelImport import(*this, *scene);
+    import.processNode(*scene->mRootNode);
+    import.storeBounds();
+}
+
+void Model::draw(unsigned int program) const {
+    for (const Mesh& mesh : meshes)
+        mesh.draw(program);
+}

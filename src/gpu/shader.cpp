@@ -1,0 +1,124 @@
+#include "gpu/shader.h"
+
+#include <glad/gl.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The driver's log is fetched into a fixed buffer, so it is printed cut to
+// 511 characters plus the terminator.
+constexpr GLsizei infoLogCapacity = 512;
+
+std::string readWhole(std::ifstream& file, const char* path) {
+    file.open(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    file.close();
+    return text.str();
+}
+
+GLuint compileStage(GLenum stage, const std::string& source, const char* failureMessage) {
+    GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint success = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &success);
+    if (!success) {
+        char infoLog[infoLogCapacity] = {};
+        glGetShaderInfoLog(shader, infoLogCapacity, nullptr, infoLog);
+        std::cout << failureMessage << infoLog << std::endl;
+    }
+    return shader;
+}
+
+void reportLinkFailure(GLuint program) {
+    GLint success = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &success);
+    if (!success) {
+        char infoLog[infoLogCapacity] = {};
+        glGetProgramInfoLog(program, infoLogCapacity, nullptr, infoLog);
+        std::cout << "ERROR::SHADER::PROGRAM::LINKING_FAILED\n" << infoLog << std::endl;
+    }
+}
+
+void reportReadFailure() {
+    std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
+}
+
+}  // namespace
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath) {
+    programId = 0;
+    std::string vertexCode;
+    std::string fragmentCode;
+    std::ifstream vertexFile;
+    std::ifstream fragmentFile;
+    vertexFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    fragmentFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    try {
+        // Both texts are assigned only once both files were read, so a failure
+        // leaves both stages with empty text.
+        std::string vertexText = readWhole(vertexFile, vertexPath);
+        std::string fragmentText = readWhole(fragmentFile, fragmentPath);
+        vertexCode = vertexText;
+        fragmentCode = fragmentText;
+    } catch (const std::ios_base::failure&) {
+        reportReadFailure();
+    }
+
+    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexCode, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n");
+    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentCode, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n");
+
+    programId = glCreateProgram();
+    glAttachShader(programId, vertex);
+    glAttachShader(programId, fragment);
+    glLinkProgram(programId);
+    reportLinkFailure(programId);
+
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
+Shader::Shader() {
+    programId = 0;
+    std::string vertexCode;
+    std::string fragmentCode;
+    std::string geometryCode;
+    std::ifstream vertexFile;
+    std::ifstream fragmentFile;
+    std::ifstream geometryFile;
+    vertexFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    fragmentFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    geometryFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    try {
+        // The geometry file is read last, so losing it alone keeps the other
+        // two stages' texts.
+        std::string vertexText = readWhole(vertexFile, "Shader/TestDepthShader.vs");
+        std::string fragmentText = readWhole(fragmentFile, "Shader/TestDepthShader.fs");
+        vertexCode = vertexText;
+        fragmentCode = fragmentText;
+        geometryCode = readWhole(geometryFile, "Shader/TestDepthShader.gs");
+    } catch (const std::ios_base::failure&) {
+        reportReadFailure();
+    }
+
+    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexCode, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n");
+    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentCode, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n");
+    GLuint geometry = compileStage(GL_GEOMETRY_SHADER, geometryCode, "ERROR::SHADER::GEOMETRY::COMPILATION_FAILED\n");
+
+    programId = glCreateProgram();
+    glAttachShader(programId, vertex);
+    glAttachShader(programId, fragment);
+    glAttachShader(programId, geometry);
+    glLinkProgram(programId);
+    reportLinkFailure(programId);
+
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    glDeleteShader(geometry);
+}
