@@ -1,0 +1,70 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "objects/bounding_box.h"
+#include "objects/shader_type.h"
+
+class Camera;
+class DirectionalLight;
+class Frustum;
+class Model;
+class PointLight;
+class Shader;
+
+// Base of every drawable object: its own programs (one per ShaderType), its
+// model, an accumulated model matrix, a culling box and an optional path
+// that it steps along once per simulation step.
+class GameObject {
+public:
+    GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
+               DirectionalLight* directionalLight);
+    GameObject(const GameObject&) = default;  // shares programs, model and box with the source
+    GameObject& operator=(const GameObject&) = delete;
+    virtual ~GameObject() = default;
+
+    // Uploads the uniforms of `kind` and returns the program to draw with;
+    // null when the kind is not a ShaderType (nothing is drawn then).
+    virtual Shader* render(ShaderType kind) = 0;
+    // One step along the path; the flag (end of the route reached) is unused here.
+    virtual void update(bool flag);
+
+    // Each transform post-multiplies onto modelMatrix, so it acts in the
+    // object's current local frame. The box only follows translate (by the
+    // raw offset) and the y factor of scale.
+    void translate(glm::vec3 offset);
+    void rotate(float angleDegrees, glm::vec3 axis);
+    void scale(glm::vec3 factors);
+
+    // Stores the camera, skips the object when cull is on and its box lies
+    // outside the frustum, else renders and draws the model.
+    void draw(ShaderType kind, Camera* camera, Frustum* frustum, bool cull);
+
+    std::array<Shader*, kShaderTypeCount> shaders{};
+    unsigned int environmentCubeMap = 0;
+    std::vector<glm::vec3> pathPoints;
+    unsigned int pathIndex = 0;
+    BoundingBox* boundingBox = nullptr;
+    Camera* camera = nullptr;
+    Model* model = nullptr;
+    glm::vec3 position{0.0f};
+    std::vector<PointLight*>* pointLights = nullptr;
+    DirectionalLight* directionalLight = nullptr;
+    glm::mat4 scaleMatrix{1.0f};
+    glm::mat4 rotationMatrix{1.0f};
+    glm::mat4 translationMatrix{1.0f};
+    glm::mat4 modelMatrix{1.0f};
+
+protected:
+    // Imports the model and grows the box to its bounds (model coordinates).
+    void loadModel(const std::string& path);
+    // Moves onto the next path point, if one is left, and drifts the fog by it.
+    void stepAlongPath();
+
+private:
+    void updateModelMatrix();
+};

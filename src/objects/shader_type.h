@@ -1,0 +1,19 @@
+#pragma once
+
+// The program kinds every object carries; the value indexes its program table.
+enum ShaderType {
+    LIGHT_SHADER = 0,
+    DEPTH_SHADER = 1,
+    SHADOW_SHADER = 2,
+    TREE_SHADER = 3,
+    FIREFLY = 4,
+    BASIC_SHADER = 5,
+    ENVIRONMENT_SHADER = 6,
+};
+
+constexpr int kShaderTypeCount = 7;
+
+inline bool isShaderType(int kind) { return kind >= 0 && kind < kShaderTypeCount; }
+
+// The kind's name as the console messages spell it.
+const char* shaderTypeName(ShaderType kind);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <vector>
+
+#include "objects/object_kinds.h"
+#include "objects/shader_type.h"
+#include "scene/instance_placement.h"
+
+class Camera;
+class DirectionalLight;
+class Frustum;
+class PointLight;
+
+// Everything the frame loop draws: the camera in use, the view frustum, the
+// lights and the objects. QUICK_RENDER picks the object set when the scene
+// is built and the matching pass when it is drawn.
+class Scene {
+public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Draws the quick set, culled against a frustum fresh from `camera`.
+    void renderQuick(ShaderType kind);
+    // Draws the full set against the frustum as the last quick pass left it.
+    void renderFull(ShaderType kind);
+    // The pass that QUICK_RENDER selects.
+    void render(ShaderType kind);
+
+    // Draws a transient copy of `object` once per placement, undoing each
+    // placement after its draw.
+    template <class Object>
+    void drawInstances(Object* object, const std::vector<InstancePlacement>& placements, ShaderType kind);
+
+    Camera* camera = nullptr;
+    Frustum* frustum = nullptr;
+    DirectionalLight* directionalLight = nullptr;
+    std::vector<PointLight*>* pointLights = nullptr;
+    std::vector<GameObject*> gameObjects;
+    std::vector<GameObject*>* environmentObjects = nullptr;
+
+    Land* land = nullptr;
+    Cottage* cottage = nullptr;
+    Bridge* bridge = nullptr;
+    Firefly* firefly = nullptr;
+    Viking* viking = nullptr;
+    VikingSign* vikingSign = nullptr;
+    Skeleton* skeleton = nullptr;
+    Axe* axe = nullptr;
+    Axe* vikingAxe = nullptr;
+    Shield* shield1 = nullptr;
+    Shield* shield2 = nullptr;
+    Shield* shield3 = nullptr;
+    Shield* shield4 = nullptr;
+    Tree* pine = nullptr;
+    Tree* tree = nullptr;
+    Sword* sword = nullptr;
+    Test_EnironmentMappingObject* environmentSphere = nullptr;
+
+    // Draw attempts of the last pass (culled or not), for tests and benchmarks.
+    unsigned int drawAttempts = 0;
+
+private:
+    void createLights();
+    void createFireflies();
+    void buildFullSet();
+    void buildQuickSet();
+    void placeObjects();
+
+    // Constructs an object at the origin with the scene's camera and lights
+    // and appends it to gameObjects.
+    template <class Object, class... Kind>
+    Object* add(Kind... kind);
+
+    template <class Object>
+    void drawCopy(Object* object, ShaderType kind);
+    void drawLand(ShaderType kind);
+    void drawFirefly(ShaderType kind);
+};
+
+// Drains the OpenGL error queue, one "Renderer:: OpenGL error: " line per error.
+void printGLErrors();
