@@ -1,19 +1,85 @@
 #include "app/scene_driver.h"
 
+#include <glad/gl.h>
+
+#include "app/config.h"
+#include "app/render_state.h"
+#include "camera/camera.h"
+#include "camera/path_interpolation.h"
+#include "lighting/light.h"
+#include "lighting/shadow_map.h"
+#include "scene/environment_capture.h"
+#include "scene/scene.h"
+
 bool endReached = false;
 
-void SceneDriver::prepareCameraPaths() {}
+SceneDriver::SceneDriver() = default;
+SceneDriver::~SceneDriver() = default;
 
-void SceneDriver::buildScene() {}
+void SceneDriver::prepareCameraPaths() {
+    if (AUTOMATIC_CAMERA_MOVEMENT == 0)
+        return;
+    const float step = static_cast<float>(CAMERA_MOVEMENT_SPEED);
+    mainCamera.positionPath = interpolatePath(mainCamera.positionKeys, step);
+    mainCamera.directionPath = interpolatePath(mainCamera.directionKeys, step);
+}
 
-void SceneDriver::captureEnvironments() {}
+void SceneDriver::buildScene() {
+    scene = new Scene();
+    shadowMap = std::make_unique<ShadowMap>(scene, scene->pointLights);
+}
 
-void SceneDriver::fixedStep() {}
+void SceneDriver::captureEnvironments() { captures = captureEnvironmentMaps(*scene); }
 
-void SceneDriver::setRenderSwitches() {}
+void SceneDriver::fixedStep() {
+    if (mainCamera.positionIndex < mainCamera.positionPath.size())
+        mainCamera.position = mainCamera.positionPath[mainCamera.positionIndex];
+    if (mainCamera.directionIndex < mainCamera.directionPath.size())
+        mainCamera.front = mainCamera.directionPath[mainCamera.directionIndex];
+    ++mainCamera.positionIndex;
+    ++mainCamera.directionIndex;
 
-void SceneDriver::renderPasses() {}
+    if (mainCamera.position.x == kRouteEndX && mainCamera.position.y == kRouteEndY &&
+        mainCamera.position.z == kRouteEndZ)
+        endReached = true;
 
-void SceneDriver::drawEnvironmentObjects() {}
+    for (GameObject* object : scene->gameObjects)
+        object->update(endReached);
+}
 
-void SceneDriver::shutdown() {}
+void SceneDriver::setRenderSwitches() {
+    if (!scene->gameObjects.empty()) {
+        normalMappingEnabled = true;
+        fogEnabled = true;
+    }
+}
+
+void SceneDriver::renderPasses() {
+    // Shadow depth pass: all six faces of the cube map in one pass.
+    shadowMap->update(scene->pointLights->front()->position);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, shadowMap->depthCubeMap);
+    glViewport(0, 0, shadowMap->width, shadowMap->height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    shadowTransforms = shadowMap->lightSpaceMatrices;
+    scene->render(DEPTH_SHADER);
+
+    // Lit pass into the window, always at the configured size.
+    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    glBindFramebuffer(GL_FRAMEBUFFER, litFramebuffer);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    shadowCubeMap = shadowMap->depthCubeMap;
+    glEnable(GL_CULL_FACE);
+    scene->render(SHADOW_SHADER);
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneDriver::drawEnvironmentObjects() { ::drawEnvironmentObjects(*scene, captures); }
+
+void SceneDriver::shutdown() {
+    captures.clear();
+    shadowMap.reset();
+}

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+class Scene;
+class ShadowMap;
+class EnvironmentCapture;
+
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
 // frame the demo shows.
 class SceneDriver {
 public:
+    SceneDriver();
+    ~SceneDriver();
+
     // Start-up step A: interpolate the main camera's route (before the loader).
     void prepareCameraPaths();
     // Start-up step B: build the scene and the shadow map (context current).
@@ -24,7 +34,20 @@ public:
 
     // Releases the loop's local lists; the scene itself lives until exit.
     void shutdown();
+
+    // Framebuffer the lit pass draws into: the window's (0) for the demo, an
+    // offscreen one for headless capture.
+    unsigned int litFramebuffer = 0;
+
+    Scene* scene = nullptr;  // built once, never destroyed
+    std::unique_ptr<ShadowMap> shadowMap;
+    std::vector<EnvironmentCapture> captures;
 };
 
 // Latched true in the first fixed step that puts the camera on the route's end point.
 extern bool endReached;
+
+// The route's end point; standing on it exactly starts the fade into fog.
+constexpr float kRouteEndX = 85.13f;
+constexpr float kRouteEndY = 6.57f;
+constexpr float kRouteEndZ = 84.27f;
