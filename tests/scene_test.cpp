@@ -1,0 +1,272 @@
+// The village as the demo builds it, driven step by step without a clock.
+// Runs in the run directory, with the real shaders and generated models.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/scene_driver.h"
+#include "camera/camera.h"
+#include "camera/frustum.h"
+#include "gl_test.h"
+#include "gpu/model.h"
+#include "lighting/light.h"
+#include "objects/fog_drift.h"
+#include "scene/environment_capture.h"
+#include "scene/scene.h"
+#include "test_support.h"
+
+namespace {
+
+class SceneTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        resetProcessState();
+    }
+    void TearDown() override { resetProcessState(); }
+
+    // Builds the scene quietly (model import and texture reports are long).
+    static Scene* buildScene() {
+        testing::internal::CaptureStdout();
+        auto* scene = new Scene();
+        testing::internal::GetCapturedStdout();
+        return scene;
+    }
+};
+
+void expectObjects(const Scene& scene, const std::vector<const GameObject*>& expected) {
+    ASSERT_EQ(scene.gameObjects.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(expected[i], nullptr) << "object " << i;
+        EXPECT_EQ(scene.gameObjects[i], expected[i]) << "object " << i;
+    }
+}
+
+bool isFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST_F(SceneTest, FullSetHoldsSixteenObjectsPlacedAndDrawnInThirtySevenAttempts) {
+    QUICK_RENDER = 0;
+    Scene* scene = buildScene();
+
+    expectObjects(*scene, {scene->firefly, scene->land, scene->cottage, scene->bridge, scene->viking,
+                           scene->vikingSign, scene->skeleton, scene->axe, scene->vikingAxe, scene->shield1,
+                           scene->shield2, scene->shield3, scene->shield4, scene->pine, scene->tree,
+                           scene->environmentSphere});
+    EXPECT_EQ(scene->sword, nullptr);
+    ASSERT_EQ(scene->environmentObjects->size(), 1u);
+    EXPECT_EQ(scene->environmentObjects->front(), scene->environmentSphere);
+    EXPECT_EQ(scene->camera, &mainCamera);
+    EXPECT_FALSE(scene->frustum->hasPlanes);
+    EXPECT_TRUE(scene->pine->isPine);
+    EXPECT_FALSE(scene->tree->isPine);
+
+    // The cottage: at (104, -1, 65), turned -85 degrees about y, scaled by 6.
+    const glm::mat4 expectedCottage = glm::scale(
+        glm::rotate(glm::translate(glm::mat4(1.0f), {104, -1, 65}), -85 * 0.017453292f, {0, 1, 0}), glm::vec3(6));
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(scene->cottage->modelMatrix[column][row], expectedCottage[column][row], 1e-5f);
+    EXPECT_NEAR(scene->cottage->position.x, 104, 1e-4);
+    EXPECT_NEAR(scene->cottage->position.y, -1, 1e-4);
+    EXPECT_NEAR(scene->cottage->position.z, 65, 1e-4);
+
+    // The bridge's box: moved by the placement, max.y times 8, then min.x
+    // doubled and max.x times -2.
+    const Model& bridgeModel = *scene->bridge->model;
+    EXPECT_FLOAT_EQ(scene->bridge->boundingBox->min.x, (bridgeModel.boundsMin.x + -21.0f) * 2.0f);
+    EXPECT_FLOAT_EQ(scene->bridge->boundingBox->max.x, (bridgeModel.boundsMax.x + -21.0f) * -2.0f);
+    EXPECT_FLOAT_EQ(scene->bridge->boundingBox->max.y, (bridgeModel.boundsMax.y + 1.7f) * 8.0f);
+    EXPECT_FLOAT_EQ(scene->bridge->boundingBox->min.z, bridgeModel.boundsMin.z + 29.8f);
+
+    // The land's box keeps its x and z extent; only max.y is scaled.
+    const Model& landModel = *scene->land->model;
+    EXPECT_EQ(scene->land->boundingBox->min, landModel.boundsMin);
+    EXPECT_FLOAT_EQ(scene->land->boundingBox->max.x, landModel.boundsMax.x);
+    EXPECT_FLOAT_EQ(scene->land->boundingBox->max.y, landModel.boundsMax.y * 15.0f);
+
+    for (ShaderType kind : {DEPTH_SHADER, SHADOW_SHADER, BASIC_SHADER}) {
+        scene->renderFull(kind);
+        EXPECT_EQ(scene->drawAttempts, 37u) << shaderTypeName(kind);
+    }
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
+TEST_F(SceneTest, QuickSetHoldsFourteenObjectsAndNeverDrawsTheAxes) {
+    QUICK_RENDER = 1;
+    Scene* scene = buildScene();
+
+    expectObjects(*scene, {scene->firefly, scene->land, scene->cottage, scene->bridge, scene->viking,
+                           scene->vikingSign, scene->skeleton, scene->shield1, scene->shield4, scene->pine,
+                           scene->tree, scene->axe, scene->vikingAxe, scene->sword});
+    EXPECT_EQ(scene->shield2, nullptr);
+    EXPECT_EQ(scene->shield3, nullptr);
+    EXPECT_EQ(scene->environmentSphere, nullptr);
+    ASSERT_EQ(scene->environmentObjects->size(), 1u);
+    EXPECT_EQ(scene->environmentObjects->front(), scene->sword);
+
+    // The quick pass sets the frustum from the camera; the attempts exclude
+    // the axes and, in the depth pass, the firefly.
+    mainCamera.position = {-17.18f, 22.3f, 91.93f};
+    mainCamera.front = {0.019f, -0.117f, -0.99f};
+    const struct {
+        ShaderType kind;
+        unsigned attempts;
+    } passes[] = {{DEPTH_SHADER, 32}, {SHADOW_SHADER, 33}, {BASIC_SHADER, 33}};
+    for (const auto& pass : passes) {
+        scene->renderQuick(pass.kind);
+        EXPECT_EQ(scene->drawAttempts, pass.attempts) << shaderTypeName(pass.kind);
+        EXPECT_TRUE(scene->frustum->hasPlanes);
+    }
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
+// Each firefly draw used to stretch the shared box by four for good; it must
+// come back unchanged however many frames are drawn.
+TEST_F(SceneTest, FireflyBoxStaysUnchangedOverThousandsOfDraws) {
+    QUICK_RENDER = 1;
+    Scene* scene = buildScene();
+    // Looking straight up from high above the village, the quick pass culls
+    // all but the land and the firefly.
+    mainCamera.position = {0, 400, 0};
+    mainCamera.front = {0, 1, 0.001f};
+    const BoundingBox before = *scene->firefly->boundingBox;
+    for (int frame = 0; frame < 2000; ++frame)
+        scene->renderQuick(BASIC_SHADER);
+    EXPECT_TRUE(isFinite(scene->firefly->boundingBox->max));
+    EXPECT_EQ(scene->firefly->boundingBox->min, before.min);
+    EXPECT_EQ(scene->firefly->boundingBox->max, before.max);
+}
+
+TEST_F(SceneTest, FireflyCarriesTheLightFromItsStart) {
+    SceneDriver driver;
+    testing::internal::CaptureStdout();
+    driver.prepareCameraPaths();
+    driver.buildScene();
+    const std::string output = testing::internal::GetCapturedStdout();
+    // The camera's two paths come first, then the firefly's during the build.
+    const auto position = output.find("interpList: 3696\n");
+    const auto direction = output.find("interpList: 3528\n");
+    const auto firefly = output.find("interpList: 2940\n");
+    ASSERT_NE(firefly, std::string::npos);
+    EXPECT_LT(position, direction);
+    EXPECT_LT(direction, firefly);
+
+    const Firefly& fly = *driver.scene->firefly;
+    const glm::vec3& light = driver.scene->pointLights->front()->position;
+    EXPECT_EQ(fly.light, driver.scene->pointLights->front());
+    EXPECT_NEAR(fly.position.x, -331.83f, 1e-4);
+    EXPECT_NEAR(light.x, -331.83f, 1e-4);
+    EXPECT_NEAR(light.y, 100.97f, 1e-4);
+    EXPECT_NEAR(light.z, -34.81f, 1e-4);
+
+    driver.fixedStep();
+    EXPECT_NEAR(light.x, -328.83f, 1e-4);
+    EXPECT_NEAR(light.y, 104.97f, 1e-4);
+    EXPECT_NEAR(light.z, -34.81f, 1e-4);
+    EXPECT_EQ(light, fly.position);  // on the firefly, not below it
+    EXPECT_EQ(mainCamera.position, mainCamera.positionKeys[1]);
+}
+
+// The end point latches in fixed step 3571, the fog follows the firefly's
+// timeline until then and thickens by 0.001 per step afterwards.
+TEST_F(SceneTest, FlightEndsInStep3571AndTheFogFollowsTheFirefly) {
+    SceneDriver driver;
+    testing::internal::CaptureStdout();
+    driver.prepareCameraPaths();
+    driver.buildScene();
+    testing::internal::GetCapturedStdout();
+
+    std::vector<float> density;  // after each step
+    for (int step = 1; step <= 3571; ++step) {
+        driver.fixedStep();
+        density.push_back(fogDensity);
+        if (step < 3571) {
+            ASSERT_FALSE(endReached) << "step " << step;
+        }
+    }
+    EXPECT_TRUE(endReached);
+    EXPECT_EQ(mainCamera.position, glm::vec3(85.13f, 6.57f, 84.27f));
+
+    // Path point i is taken in step i + 1.
+    for (int point = 0; point < 1091; ++point)
+        ASSERT_EQ(density[point], 0.015f) << "path point " << point;
+    EXPECT_LT(density[1091], 0.015f);
+    EXPECT_GT(density[1355], 0.0055f);
+    EXPECT_NEAR(density[1356], 0.0054f, 1e-6);
+    EXPECT_NEAR(density[2939], 0.0054f, 1e-6);  // the firefly's last path point
+    EXPECT_NEAR(density[3569], 0.0054f, 1e-6);
+    EXPECT_NEAR(density[3570], 0.0064f, 1e-6);  // the first fading step
+
+    driver.fixedStep();
+    EXPECT_NEAR(fogDensity, 0.0074f, 1e-6);
+}
+
+TEST_F(SceneTest, ReflectionIsCapturedAtTheObjectAndEmptyDirectionsStayGrey) {
+    struct CaptureCase {
+        int quick;
+        glm::vec3 point;
+    };
+    for (const CaptureCase& c : {CaptureCase{0, {0, 1, 2.5f}}, CaptureCase{1, {85, 2.4f, 69}}}) {
+        QUICK_RENDER = c.quick;
+        Scene* scene = buildScene();
+        testing::internal::CaptureStdout();
+        const std::vector<EnvironmentCapture> captures = captureEnvironmentMaps(*scene);
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("GL_FRAMEBUFFER"), std::string::npos);
+
+        ASSERT_EQ(captures.size(), 1u);
+        EXPECT_EQ(captures[0].position, c.point);
+        EXPECT_EQ(captures[0].size, 256);
+        EXPECT_EQ(scene->camera, &mainCamera);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], WINDOW_WIDTH);
+        EXPECT_EQ(viewport[3], WINDOW_HEIGHT);
+        GLint framebuffer = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(framebuffer, 0);
+
+        // Straight up (+Y face) there is only the night sky: the clear grey.
+        std::vector<unsigned char> face(256 * 256 * 4);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, captures[0].cubeMap);
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+        const size_t centre = (128 * 256 + 128) * 4;
+        EXPECT_NEAR(face[centre], 128, 1) << "quick " << c.quick;
+        EXPECT_NEAR(face[centre + 1], 128, 1);
+        EXPECT_NEAR(face[centre + 2], 128, 1);
+        EXPECT_TRUE(drainGLErrors().empty());
+    }
+}
+
+TEST(FramebufferStatus, OnlyTheThreeNamedStatusesPrintALine) {
+    const struct {
+        GLenum status;
+        const char* line;
+    } cases[] = {
+        {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT\n"},
+        {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT, "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT\n"},
+        {GL_FRAMEBUFFER_UNSUPPORTED, "GL_FRAMEBUFFER_UNSUPPORTED\n"},
+        {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER, ""},
+        {GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE, ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        reportFramebufferStatus(c.status);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    }
+}
+
+TEST_F(SceneTest, PrintGLErrorsWritesEachPendingErrorInOrder) {
+    glBindTexture(GL_TEXTURE_2D, 0xFFFFFF);  // GL_INVALID_OPERATION, 1282
+    glEnable(0xFFFF);                        // GL_INVALID_ENUM, 1280
+    testing::internal::CaptureStderr();
+    printGLErrors();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Renderer:: OpenGL error: 1282\nRenderer:: OpenGL error: 1280\n");
+}
+
+}  // namespace
