@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/render_state.h"
 #include "app/scene_driver.h"
+#include "camera/camera.h"
 
 void resetProcessState() {
     resetConfig();
@@ -14,6 +15,7 @@ void resetProcessState() {
     fogEnabled = false;
     shadowCubeMap = 0;
     endReached = false;
+    resetMainCamera();
 }
 
 TempDir::TempDir() {

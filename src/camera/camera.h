@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+// Pose plus the last matrices handed out. Angles are in degrees.
+class Camera {
+public:
+    explicit Camera(glm::vec3 position);
+    virtual ~Camera() = default;
+
+    // Returns the projection for this camera and keeps it in `projection`.
+    virtual glm::mat4 projectionMatrix();
+    // lookAt(position, position + front, up), kept in `view`.
+    glm::mat4 viewMatrix();
+    // Derives `front` from `yaw` and `pitch`.
+    void updateVectors();
+    // Points the camera at cube-map face 0-5 (+x, -x, +y, -y, +z, -z); other
+    // values keep the angles and up vector and only refresh `front` and `view`.
+    void setFace(int face);
+
+    glm::vec3 position;
+    glm::vec3 front{0};
+    glm::vec3 up{0, 1, 0};
+    float yaw = -90;
+    float pitch = 0;
+    glm::mat4 projection{1};
+    glm::mat4 view{1};
+};
+
+// The viewer's camera: carries the recorded route and projects with the
+// window's aspect ratio.
+class MainCamera : public Camera {
+public:
+    MainCamera();
+    glm::mat4 projectionMatrix() override;
+
+    std::vector<glm::vec3> positionKeys, positionPath;
+    uint32_t positionIndex = 0;
+    std::vector<glm::vec3> directionKeys, directionPath;
+    uint32_t directionIndex = 0;
+    float fov = 50;
+};
+
+// Square 90-degree camera for rendering the faces of a cube map.
+class CubeMapCamera : public Camera {
+public:
+    explicit CubeMapCamera(glm::vec3 position);
+    glm::mat4 projectionMatrix() override;
+
+    float nearPlane = 0.1f, farPlane = 1000, fov = 90, aspect = 1;
+};
+
+// Built during static initialisation, before main runs.
+extern MainCamera mainCamera;
+
+// Puts mainCamera back to its constructed state (tests and tools).
+void resetMainCamera();
