@@ -1,0 +1,229 @@
+#version 440 core
+// Lit pass for every object of the village: a cold moonlit night, the firefly's
+// warm point light with soft cube-map shadows, normal mapping and fog towards the
+// grey of the clear colour.
+
+in VS_OUT {
+    vec3 worldPos;
+    vec3 normal;
+    vec2 texCoords;
+    vec3 tangent;
+    vec3 bitangent;
+} fs_in;
+
+out vec4 FragColor;
+
+struct DirLight {
+    vec3 direction;
+    vec3 ambient;
+    vec3 diffuse;
+    vec3 specular;
+};
+
+struct PointLight {
+    vec3 position;
+    vec3 ambient;
+    vec3 diffuse;
+    vec3 specular;
+    float constant;
+    float linear;
+    float quadratic;
+};
+
+const int MAX_POINT_LIGHTS = 4;
+
+uniform sampler2D texture_diffuse1;
+uniform sampler2D texture_specular1;
+uniform sampler2D texture_normal1;
+
+uniform DirLight dirLight;
+uniform PointLight pointLights[MAX_POINT_LIGHTS];
+uniform vec3 viewPos;
+uniform bool NormalMappingEnabled;
+uniform bool fog;
+uniform float fogDensity;
+
+uniform samplerCube cubemap_tex;
+uniform vec4 lightPos;
+uniform float near_plane;
+uniform float far_plane;
+
+// The night itself lives here: the scene's directional light carries no colour.
+const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
+const vec3 GROUND_AMBIENT = vec3(0.022, 0.025, 0.038);
+const vec3 MOONLIGHT = vec3(0.105, 0.130, 0.240);
+const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
+// The firefly's light is white in the scene; warm it up here.
+const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
+// The light's ambient term is a glow around the firefly, half strength at this distance.
+const float GLOW_RADIUS = 6.0;
+const float SHININESS = 48.0;
+
+const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the background
+const float CAMERA_FAR_PLANE = 200.0;     // main camera: the scene must be fully fogged by then
+
+const int PCF_SAMPLES = 20;
+const vec2 PCF_DISK[PCF_SAMPLES] = vec2[](
+    vec2(0.1581, 0.0000), vec2(-0.2019, 0.1850), vec2(0.0309, -0.3522), vec2(0.2545, 0.3320),
+    vec2(-0.4671, -0.0826), vec2(0.4425, -0.2815), vec2(-0.1480, 0.5505), vec2(-0.2822, -0.5434),
+    vec2(0.6124, 0.2236), vec2(-0.6371, 0.2630), vec2(0.3071, -0.6563), vec2(0.2269, 0.7235),
+    vec2(-0.6840, -0.3964), vec2(0.8024, -0.1764), vec2(-0.4897, 0.6966), vec2(-0.1131, -0.8730),
+    vec2(0.6945, 0.5853), vec2(-0.9346, 0.0387), vec2(0.6817, -0.6784), vec2(-0.0456, 0.9864));
+const float SHADOW_MAP_SIZE = 256.0;
+
+// Plane of the triangle being shaded, towards the viewer.
+vec3 faceNormal()
+{
+    vec3 n = cross(dFdx(fs_in.worldPos), dFdy(fs_in.worldPos));
+    float len = length(n);
+    return len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
+}
+
+vec3 vertexNormal(vec3 faceN)
+{
+    float len = length(fs_in.normal);
+    if (len < 1e-6)
+        return faceN;              // meshes imported without normals
+    vec3 n = fs_in.normal / len;
+    return gl_FrontFacing ? n : -n;
+}
+
+// Tangent-space normal map, OpenGL convention (green points up the image). The loader
+// flips v, so the imported bitangent runs down the image: +green maps to -bitangent.
+vec3 shadingNormal(vec3 n, vec3 normalTexel)
+{
+    if (!NormalMappingEnabled)
+        return n;
+    vec3 t = fs_in.tangent - n * dot(n, fs_in.tangent);
+    float tLen = length(t);
+    if (tLen < 1e-5)
+        return n;                  // no UVs, hence no tangents
+    t /= tLen;
+    vec3 b = cross(n, t);
+    if (dot(b, fs_in.bitangent) < 0.0)
+        b = -b;                    // keep the handedness of mirrored UVs
+    vec3 m = normalTexel * 2.0 - 1.0;
+    // A mesh without a normal map samples whatever sits on its unit; only trust
+    // texels that look like unit normals facing out of the surface.
+    float trust = m.z > 0.0 ? 1.0 - smoothstep(0.15, 0.35, abs(length(m) - 1.0)) : 0.0;
+    if (trust <= 0.0)
+        return n;
+    vec3 mapped = normalize(t * m.x - b * m.y + n * m.z);
+    return normalize(mix(n, mapped, trust));
+}
+
+float luminance(vec3 c)
+{
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+
+// Fraction of the first point light that reaches the fragment, by percentage-closer
+// filtering of the depth cube map. Each tap is compared with the receiver's own plane
+// along the tap's direction, so wide kernels on slanted ground need no large bias.
+float pointShadow(vec3 receiverNormal, float viewDistance)
+{
+    vec3 fromLight = fs_in.worldPos - lightPos.xyz;
+    float current = length(fromLight);
+    if (lightPos.w == 0.0 || current <= near_plane || current >= far_plane)
+        return 1.0;
+    vec3 w = fromLight / current;
+
+    // World size of one shadow-map texel at this distance (90 degrees over 256 texels).
+    float texel = current * 2.0 / SHADOW_MAP_SIZE;
+    // Penumbrae widen with distance from the camera, where aliasing would otherwise show.
+    float radius = texel * (1.25 + viewDistance / 60.0);
+    float bias = 0.03 + texel * 0.45;
+
+    vec3 helper = abs(w.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    vec3 u = normalize(cross(helper, w));
+    vec3 v = cross(w, u);
+
+    float planeDistance = dot(fromLight, receiverNormal);
+    float lit = 0.0;
+    for (int k = 0; k < PCF_SAMPLES; ++k) {
+        vec3 tap = fromLight + (u * PCF_DISK[k].x + v * PCF_DISK[k].y) * radius;
+        vec3 tapDir = normalize(tap);
+        // Distance along the tap to the receiver's plane, clamped where the plane is grazed.
+        float denominator = dot(tapDir, receiverNormal);
+        float receiver = abs(denominator) > 0.05 ? planeDistance / denominator : current;
+        receiver = clamp(receiver, current - radius * 4.0, current + radius * 4.0);
+        float closest = textureLod(cubemap_tex, tapDir, 0.0).r * far_plane;
+        lit += receiver - bias > closest ? 0.0 : 1.0;
+    }
+    return lit / float(PCF_SAMPLES);
+}
+
+vec3 applyFog(vec3 colour, float viewDistance)
+{
+    if (!fog)
+        return colour;
+    float d = max(fogDensity, 0.0) * viewDistance;
+    float visibility = exp(-d * d);
+    // Reach full fog just before the far plane: no seam where geometry is clipped.
+    visibility *= 1.0 - smoothstep(0.75 * CAMERA_FAR_PLANE, 0.975 * CAMERA_FAR_PLANE, viewDistance);
+    // Let a thickening fog end on exactly the fog colour.
+    if (visibility < 1.0 / 512.0)
+        visibility = 0.0;
+    return mix(FOG_COLOUR, colour, visibility);
+}
+
+void main()
+{
+    // Sample and differentiate before any discard, while the whole quad is alive.
+    vec4 diffuseTexel = texture(texture_diffuse1, fs_in.texCoords);
+    vec3 specularTexel = texture(texture_specular1, fs_in.texCoords).rgb;
+    vec3 normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
+    vec3 faceN = faceNormal();
+    if (diffuseTexel.a < 0.5)
+        discard;                   // leaf cut-outs
+    vec3 albedo = diffuseTexel.rgb;
+    float specularStrength = luminance(specularTexel);
+
+    vec3 geometricNormal = vertexNormal(faceN);
+    vec3 n = shadingNormal(geometricNormal, normalTexel);
+    vec3 toView = viewPos - fs_in.worldPos;
+    float viewDistance = length(toView);
+    vec3 v = viewDistance > 1e-5 ? toView / viewDistance : n;
+
+    // Moonlight: a sky/ground hemisphere and a faint cold key along the directional light.
+    vec3 toMoon = length(dirLight.direction) > 1e-5 ? normalize(-dirLight.direction)
+                                                    : normalize(-DEFAULT_MOON_DIRECTION);
+    float moonDiffuse = max(dot(n, toMoon), 0.0);
+    float moonSpecular = moonDiffuse > 0.0 ? pow(max(dot(n, normalize(toMoon + v)), 0.0), SHININESS) : 0.0;
+    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse)
+                + MOONLIGHT * moonSpecular * specularStrength * 0.5;
+    colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo
+            + dirLight.specular * moonSpecular * specularStrength;
+
+    for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
+        if (pointLights[i].constant <= 0.0)
+            continue;              // never uploaded: unset uniforms read zero
+        vec3 toLight = pointLights[i].position - fs_in.worldPos;
+        float d = length(toLight);
+        vec3 l = d > 1e-4 ? toLight / d : n;
+        float attenuation = 1.0 / (pointLights[i].constant + pointLights[i].linear * d
+                                   + pointLights[i].quadratic * d * d);
+
+        float nDotL = max(dot(n, l), 0.0);
+        // A normal map must not light a face that is turned away from the light.
+        nDotL *= smoothstep(-0.02, 0.08, dot(geometricNormal, l));
+        float specular = nDotL > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), SHININESS) : 0.0;
+
+        // Only the first light casts shadows; skip the lookups where they cannot show.
+        float shadow = 1.0;
+        if (i == 0 && nDotL > 0.0)
+            shadow = pointShadow(faceN, viewDistance);
+
+        // The ambient term is the firefly's glow, not a fill for the whole village; away
+        // from the body it wraps around the lit side only.
+        float glow = 1.0 / (1.0 + (d * d) / (GLOW_RADIUS * GLOW_RADIUS));
+        float wrap = mix(1.0, 0.25 + 0.75 * (0.5 + 0.5 * dot(n, l)), smoothstep(1.0, 4.0, d));
+
+        vec3 lightColour = pointLights[i].ambient * albedo * glow * wrap
+                         + shadow * (pointLights[i].diffuse * albedo * nDotL
+                                     + pointLights[i].specular * specular * specularStrength);
+        colour += FIREFLY_TINT * attenuation * lightColour;
+    }
+
+    FragColor = vec4(applyFog(colour, viewDistance), 1.0);
+}

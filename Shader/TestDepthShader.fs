@@ -1,0 +1,33 @@
+#version 440 core
+// Shadow depth pass: stores the linear distance to the light divided by far_plane,
+// the convention ShadowMapShader.fs reads back.
+
+in GS_OUT {
+    vec3 worldPos;
+    vec2 texCoords;
+} fs_in;
+
+uniform sampler2D texture_diffuse1;
+uniform vec3 lightPos;
+uniform float far_plane;
+
+// The firefly carries the light inside its own body. Anything this close to the
+// light would wrap it and throw the whole village into shadow, so it casts nothing.
+const float LIGHT_BODY_RADIUS = 1.5;
+// A closed body around the light shows the light only its inner (back) faces;
+// ignoring back faces within this radius lets a larger carrier model cast nothing
+// either, while ordinary occluders still cast through their front faces.
+const float LIGHT_ENCLOSURE_RADIUS = 8.0;
+
+void main()
+{
+    float distanceToLight = length(fs_in.worldPos - lightPos);
+    if (distanceToLight < LIGHT_BODY_RADIUS)
+        discard;
+    if (!gl_FrontFacing && distanceToLight < LIGHT_ENCLOSURE_RADIUS)
+        discard;
+    // Leaf cut-outs cast cut-out shadows.
+    if (texture(texture_diffuse1, fs_in.texCoords).a < 0.5)
+        discard;
+    gl_FragDepth = distanceToLight / far_plane;
+}
