@@ -8,6 +8,8 @@
 #include "app/render_state.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
+#include "lighting/shadow_map.h"
+#include "objects/fog_drift.h"
 
 void resetProcessState() {
     resetConfig();
@@ -16,6 +18,8 @@ void resetProcessState() {
     shadowCubeMap = 0;
     endReached = false;
     resetMainCamera();
+    resetFogDrift();
+    shadowTransforms.clear();
 }
 
 TempDir::TempDir() {
