@@ -1,0 +1,232 @@
+// Tier 3: the real skaldmark-capture binary, run the way a user runs it.
+#ifdef SKALDMARK_CAPTURE_PATH
+
+#include <gtest/gtest.h>
+
+#include <IL/il.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CaptureRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with `args`; `path` replaces PATH for the child when given.
+CaptureRun runCapture(const std::vector<std::string>& args, const std::optional<std::string>& path = std::nullopt) {
+    TempDir logs;
+    const fs::path outFile = logs / "stdout.txt";
+    const fs::path errFile = logs / "stderr.txt";
+    std::vector<char*> argv{const_cast<char*>(SKALDMARK_CAPTURE_PATH)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        if (path)
+            setenv("PATH", path->c_str(), 1);
+        execv(SKALDMARK_CAPTURE_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CaptureRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readTextFile(outFile);
+    run.err = readTextFile(errFile);
+    return run;
+}
+
+std::string tinySettings(int width, int height, int automaticMovement = 1) {
+    return "[Graphics]\nWINDOW_WIDTH=" + std::to_string(width) + "\nWINDOW_HEIGHT=" + std::to_string(height) +
+           "\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=" + std::to_string(automaticMovement) + "\n";
+}
+
+struct LoadedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+std::optional<LoadedImage> loadPng(const fs::path& file) {
+    ilInit();
+    ILuint name = 0;
+    ilGenImages(1, &name);
+    ilBindImage(name);
+    std::optional<LoadedImage> image;
+    if (ilLoad(IL_PNG, file.c_str()) == IL_TRUE && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE) == IL_TRUE) {
+        image.emplace();
+        image->width = ilGetInteger(IL_IMAGE_WIDTH);
+        image->height = ilGetInteger(IL_IMAGE_HEIGHT);
+        const ILubyte* data = ilGetData();
+        image->rgb.assign(data, data + static_cast<size_t>(image->width) * image->height * 3);
+    }
+    ilDeleteImages(1, &name);
+    return image;
+}
+
+bool isUniform(const LoadedImage& image) {
+    for (size_t i = 3; i < image.rgb.size(); ++i)
+        if (image.rgb[i] != image.rgb[i % 3])
+            return false;
+    return true;
+}
+
+void expectOneClearLine(const CaptureRun& run, const std::string& mentions) {
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("skaldmark-capture: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(mentions), std::string::npos) << "expected \"" << mentions << "\" in: " << run.err;
+}
+
+struct BadArguments {
+    const char* name;
+    std::vector<std::string> args;
+    const char* mentions;
+};
+
+void PrintTo(const BadArguments& bad, std::ostream* out) { *out << bad.name; }
+
+class CaptureToolBadArguments : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(CaptureToolBadArguments, FailWithOneClearLine) {
+    TempDir dir;
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args)
+        args.push_back(arg == "OUT" ? (dir / "frames").string() : arg);
+    expectOneClearLine(runCapture(args), GetParam().mentions);
+    EXPECT_FALSE(fs::exists(dir / "frames"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptureToolBadArguments,
+    testing::Values(BadArguments{"NoArguments", {}, "nothing to capture"},
+                    BadArguments{"UnknownOption", {"--bogus"}, "--bogus"},
+                    BadArguments{"TwoSelections", {"--steps", "0", "--every", "5", "--out", "OUT"}, "excludes"},
+                    BadArguments{"StepNotANumber", {"--steps", "0,x", "--out", "OUT"}, "--steps"},
+                    BadArguments{"NegativeStep", {"--steps", "-1", "--out", "OUT"}, "--steps"},
+                    BadArguments{"StepTooLarge", {"--steps", "100000", "--out", "OUT"}, "--steps"},
+                    BadArguments{"EveryZero", {"--every", "0", "--out", "OUT"}, "--every"},
+                    BadArguments{"StepsWithoutOutput", {"--steps", "0,1"}, "--out DIR"},
+                    BadArguments{"OutputWithoutSteps", {"--out", "OUT"}, "--steps, --every or --all"},
+                    BadArguments{"MissingSettingsFile",
+                                 {"--config", "/nonexistent/config.ini", "--all", "--out", "OUT"},
+                                 "--config"},
+                    BadArguments{"RunDirWithoutShaders", {"--run-dir", "/", "--steps", "0", "--out", "OUT"},
+                                 "Shader/"}),
+    [](const testing::TestParamInfo<BadArguments>& info) { return info.param.name; });
+
+struct BadOutput {
+    const char* name;
+    const char* option;
+    const char* path;  // relative to a fresh directory that holds a regular file "file"
+};
+
+void PrintTo(const BadOutput& bad, std::ostream* out) { *out << bad.name; }
+
+class CaptureToolBadOutput : public testing::TestWithParam<BadOutput> {};
+
+TEST_P(CaptureToolBadOutput, FailsBeforeRendering) {
+    TempDir dir;
+    writeTextFile(dir / "file", "not a directory");
+    fs::create_directory(dir / "folder");
+    const std::string option = GetParam().option;
+    std::vector<std::string> args{"--run-dir", SKALDMARK_RUN_DIR, option, (dir / GetParam().path).string()};
+    if (option != "--video")
+        args.insert(args.end(), {"--steps", "0"});
+    const CaptureRun run = runCapture(args);
+    expectOneClearLine(run, "bad " + option);
+    EXPECT_EQ(run.out, "") << "nothing may start before the outputs are known to work";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureToolBadOutput,
+                         testing::Values(BadOutput{"OutIsAFile", "--out", "file"},
+                                         BadOutput{"OutBeneathAFile", "--out", "file/frames"},
+                                         BadOutput{"SheetIsADirectory", "--contact-sheet", "folder"},
+                                         BadOutput{"SheetBeneathAFile", "--contact-sheet", "file/sheet.png"},
+                                         BadOutput{"VideoBeneathAFile", "--video", "file/flight.mp4"}),
+                         [](const testing::TestParamInfo<BadOutput>& info) { return info.param.name; });
+
+TEST(CaptureTool, VideoWithoutFfmpegSaysHowToGetIt) {
+    TempDir dir;
+    const CaptureRun run = runCapture({"--video", (dir / "flight.mp4").string()}, std::string("/nonexistent"));
+    expectOneClearLine(run, "apt-get install ffmpeg");
+}
+
+TEST(CaptureTool, StepsBeyondZeroNeedAutomaticMovement) {
+    TempDir dir;
+    writeTextFile(dir / "config.ini", tinySettings(64, 48, 0));
+    const CaptureRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+                                       "--steps", "0,1", "--out", (dir / "frames").string()});
+    expectOneClearLine(run, "only step 0 exists");
+}
+
+TEST(CaptureTool, WritesTheChosenStepsAtTheConfiguredSize) {
+    TempDir dir;
+    writeTextFile(dir / "config.ini", tinySettings(64, 48));
+    const CaptureRun run =
+        runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR, "--steps", "1,0",
+                    "--out", (dir / "frames").string(), "--contact-sheet", (dir / "sheet.png").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    const auto first = loadPng(dir / "frames" / "step-00000.png");
+    const auto second = loadPng(dir / "frames" / "step-00001.png");
+    ASSERT_TRUE(first && second);
+    for (const LoadedImage* frame : {&*first, &*second}) {
+        EXPECT_EQ(frame->width, 64);
+        EXPECT_EQ(frame->height, 48);
+        EXPECT_FALSE(isUniform(*frame)) << "the village should be in the frame, not just the clear colour";
+    }
+    // Step 1 puts the camera on the first point of its route; step 0 still
+    // shows it at its start pose.
+    EXPECT_NE(first->rgb, second->rgb);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "frames"), fs::directory_iterator()), 2);
+
+    const auto sheet = loadPng(dir / "sheet.png");
+    ASSERT_TRUE(sheet);
+    EXPECT_GT(sheet->width, 2 * 64);
+    EXPECT_GT(sheet->height, 48);
+}
+
+TEST(CaptureTool, VideoHoldsOneFramePerStep) {
+    const auto ffprobe = [] {
+        return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
+    }();
+    if (!ffprobe)
+        GTEST_SKIP() << "ffmpeg is optional and not installed here";
+    TempDir dir;
+    // An odd size: the encoder needs even sides, the tool pads them.
+    writeTextFile(dir / "config.ini", tinySettings(65, 49));
+    const fs::path video = dir / "flight.mp4";
+    const CaptureRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+                                       "--video", video.string(), "--last", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                              "stream=nb_read_frames,width,height -of csv=p=0 '" +
+                              video.string() + "' > '" + (dir / "probe.txt").string() + "'";
+    ASSERT_EQ(std::system(probe.c_str()), 0);
+    EXPECT_EQ(readTextFile(dir / "probe.txt"), "66,50,6\n");
+}
+
+}  // namespace
+
+#endif  // SKALDMARK_CAPTURE_PATH

@@ -1,0 +1,67 @@
+#include "capture_plan.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/scene_driver.h"
+
+int defaultLastStep(const std::vector<glm::vec3>& positionPath) {
+    if (positionPath.empty())
+        return 0;
+    // Same exact comparison as the fixed step's end test; entry i is taken in step i + 1.
+    const glm::vec3 routeEnd(kRouteEndX, kRouteEndY, kRouteEndZ);
+    const auto end = std::find(positionPath.begin(), positionPath.end(), routeEnd);
+    const int fadeStart = static_cast<int>(end - positionPath.begin()) + 1;
+    return std::min(fadeStart + kStepsAfterFadeStart, kMaxStep);
+}
+
+std::vector<int> selectedSteps(const StepSelection& selection, int last) {
+    std::vector<int> steps;
+    if (!selection.steps.empty()) {
+        steps = selection.steps;
+    } else if (selection.every > 0 || selection.all) {
+        const int stride = selection.all ? 1 : selection.every;
+        for (int step = 0; step <= last; step += stride)
+            steps.push_back(step);
+    }
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    return steps;
+}
+
+std::vector<int> spreadEvenly(const std::vector<int>& steps, std::size_t maxCount) {
+    if (steps.size() <= maxCount)
+        return steps;
+    std::vector<int> spread;
+    if (maxCount == 0)
+        return spread;
+    if (maxCount == 1)
+        return {steps.front()};
+    const double stride = static_cast<double>(steps.size() - 1) / static_cast<double>(maxCount - 1);
+    for (std::size_t i = 0; i < maxCount; ++i)
+        spread.push_back(steps[static_cast<std::size_t>(static_cast<double>(i) * stride + 0.5)]);
+    return spread;
+}
+
+std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writePngs, bool sheet, int videoLast) {
+    std::map<int, PlannedFrame> byStep;
+    auto frameAt = [&byStep](int step) -> PlannedFrame& {
+        PlannedFrame& frame = byStep[step];
+        frame.step = step;
+        return frame;
+    };
+    if (writePngs)
+        for (int step : selected)
+            frameAt(step).writePng = true;
+    if (sheet)
+        for (int step : spreadEvenly(selected, kMaxSheetFrames))
+            frameAt(step).onSheet = true;
+    for (int step = 0; step <= videoLast; ++step)
+        frameAt(step).toVideo = true;
+
+    std::vector<PlannedFrame> frames;
+    frames.reserve(byStep.size());
+    for (const auto& entry : byStep)
+        frames.push_back(entry.second);
+    return frames;
+}

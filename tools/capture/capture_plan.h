@@ -1,0 +1,46 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <vector>
+
+// Highest fixed step the tool accepts; frame files carry five digits.
+constexpr int kMaxStep = 99999;
+// The fog fade starts in the step that puts the camera on the route's end;
+// this many steps later the scene has faded out (3571 + 329 = 3900 by default).
+constexpr int kStepsAfterFadeStart = 329;
+// A contact sheet shows at most this many frames, spread over the selection.
+constexpr std::size_t kMaxSheetFrames = 48;
+
+// The steps chosen on the command line: an explicit list, every Nth step, or all.
+struct StepSelection {
+    std::vector<int> steps;
+    int every = 0;
+    bool all = false;
+};
+
+// One frame to render after `step` fixed steps, and where it goes.
+struct PlannedFrame {
+    int step = 0;
+    bool writePng = false;
+    bool onSheet = false;
+    bool toVideo = false;
+};
+
+// Last step of the whole flight: the fade start found on the camera's
+// position path, plus the fade. An empty path (no automatic movement) has
+// only step 0.
+int defaultLastStep(const std::vector<glm::vec3>& positionPath);
+
+// The selected steps in ascending order, without repeats, none beyond `last`
+// for --every and --all (an explicit list is taken as given).
+std::vector<int> selectedSteps(const StepSelection& selection, int last);
+
+// At most `maxCount` of `steps`, evenly spread, first and last included.
+std::vector<int> spreadEvenly(const std::vector<int>& steps, std::size_t maxCount);
+
+// Every frame to render, by ascending step: the selected steps (PNG files
+// when `writePngs`, a spread of them on the sheet when `sheet`) and, when
+// `videoLast` >= 0, every step from 0 to `videoLast` for the video.
+std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writePngs, bool sheet, int videoLast);

@@ -1,0 +1,270 @@
+// skaldmark-capture: runs the demo's start-up without a visible window,
+// advances the flight by fixed steps only (no wall clock) and renders the
+// chosen steps with the demo's own passes to PNG files, a contact sheet or a
+// video. See --help.
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/scene_driver.h"
+#include "camera/camera.h"
+#include "capture_plan.h"
+#include "contact_sheet.h"
+#include "frame_writer.h"
+#include "offscreen_target.h"
+#include "progress_bar.h"
+#include "video_stream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailed = 1;    // the capture started but could not finish
+constexpr int kExitBadUsage = 2;  // bad arguments, settings or output paths
+
+struct Options {
+    std::string config = "../config.ini";
+    std::string runDir;
+    StepSelection selection;
+    int last = -1;
+    std::string outDir;
+    std::string sheetFile;
+    std::string videoFile;
+};
+
+int fail(int exitCode, const std::string& message) {
+    std::cerr << "skaldmark-capture: " << message << std::endl;
+    return exitCode;
+}
+
+std::string oneLine(std::string text) {
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return text;
+}
+
+// Makes sure `dir` exists as a writable directory, creating it if needed.
+std::optional<std::string> prepareDirectory(const fs::path& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!fs::is_directory(dir))
+        return "cannot create the directory " + dir.string() + (error ? " (" + error.message() + ")" : "");
+    if (access(dir.c_str(), W_OK) != 0)
+        return "the directory " + dir.string() + " is not writable";
+    return std::nullopt;
+}
+
+std::optional<std::string> prepareOutputFile(const fs::path& file) {
+    if (fs::is_directory(file))
+        return file.string() + " is a directory, not a file name";
+    return prepareDirectory(file.parent_path());
+}
+
+fs::path executableDirectory() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{
+        "Renders fixed steps of the Skaldmark flight without a window: PNG frames, a contact sheet or a video.\n"
+        "Step s is the frame the demo shows after s fixed steps of 1/60 s (step 0: the first frame).\n"
+        "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT; use a settings file for other sizes.",
+        "skaldmark-capture"};
+    app.add_option("--config", options.config, "Settings file (default: ../config.ini from the run directory)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--run-dir", options.runDir,
+                   "Directory holding Shader/ and Resources/Model/ (default: the executable's directory)")
+        ->check(CLI::ExistingDirectory);
+    auto* steps = app.add_option("--steps", options.selection.steps, "Steps to render, e.g. 0,600,1200")
+                      ->delimiter(',')
+                      ->check(CLI::Range(0, kMaxStep));
+    auto* every = app.add_option("--every", options.selection.every, "Render steps 0, N, 2N, ... up to --last")
+                      ->check(CLI::Range(1, kMaxStep));
+    auto* all = app.add_flag("--all", options.selection.all, "Render every step up to --last");
+    steps->excludes(every)->excludes(all);
+    every->excludes(all);
+    app.add_option("--last", options.last,
+                   "Last step of --every, --all and --video (default: the end of the fade into fog)")
+        ->check(CLI::Range(0, kMaxStep));
+    app.add_option("--out", options.outDir, "Directory for the frames, written as step-NNNNN.png");
+    app.add_option("--contact-sheet", options.sheetFile, "PNG file tiling the frames as thumbnails");
+    app.add_option("--video", options.videoFile, "MP4 file of the whole flight at 60 frames per second (needs ffmpeg)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        return fail(kExitBadUsage, oneLine(error.what()) + " (see --help)");
+    }
+
+    const bool selected = !options.selection.steps.empty() || options.selection.every > 0 || options.selection.all;
+    const bool wantPngs = !options.outDir.empty();
+    const bool wantSheet = !options.sheetFile.empty();
+    const bool wantVideo = !options.videoFile.empty();
+    if (!selected && !wantVideo)
+        return fail(kExitBadUsage, "nothing to capture: give --steps, --every or --all, or --video (see --help)");
+    if (selected && !wantPngs && !wantSheet)
+        return fail(kExitBadUsage, "the chosen steps need somewhere to go: --out DIR and/or --contact-sheet FILE.png");
+    if (!selected && (wantPngs || wantSheet))
+        return fail(kExitBadUsage, "--out and --contact-sheet need the steps to render: --steps, --every or --all");
+
+    // Paths on the command line are relative to where the tool was started;
+    // the default settings file is relative to the run directory, as for the demo.
+    const fs::path runDir = options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir);
+    const bool configGiven = app.count("--config") > 0;
+    const fs::path config = configGiven ? fs::absolute(options.config) : fs::path(options.config);
+    const fs::path outDir = wantPngs ? fs::absolute(options.outDir) : fs::path();
+    const fs::path sheetFile = wantSheet ? fs::absolute(options.sheetFile) : fs::path();
+    const fs::path videoFile = wantVideo ? fs::absolute(options.videoFile) : fs::path();
+
+    if (!fs::is_directory(runDir / "Shader"))
+        return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
+    if (wantPngs)
+        if (auto problem = prepareDirectory(outDir))
+            return fail(kExitBadUsage, "bad --out: " + *problem);
+    if (wantSheet)
+        if (auto problem = prepareOutputFile(sheetFile))
+            return fail(kExitBadUsage, "bad --contact-sheet: " + *problem);
+    if (wantVideo)
+        if (auto problem = prepareOutputFile(videoFile))
+            return fail(kExitBadUsage, "bad --video: " + *problem);
+    std::optional<std::string> ffmpeg;
+    if (wantVideo && !(ffmpeg = findOnPath("ffmpeg")))
+        return fail(kExitFailed, "--video needs ffmpeg, which is not installed; get it with: apt-get install ffmpeg");
+
+    std::error_code cdError;
+    fs::current_path(runDir, cdError);
+    if (cdError)
+        return fail(kExitBadUsage, "cannot enter " + runDir.string() + " (" + cdError.message() + ")");
+
+    loadConfig(config.string());
+    SceneDriver driver;
+    driver.prepareCameraPaths();
+
+    const int last = options.last >= 0 ? options.last : defaultLastStep(mainCamera.positionPath);
+    const std::vector<int> chosen = selectedSteps(options.selection, last);
+    const std::vector<PlannedFrame> plan = planFrames(chosen, wantPngs, wantSheet, wantVideo ? last : -1);
+    // Without automatic movement the demo never takes a fixed step.
+    if (AUTOMATIC_CAMERA_MOVEMENT == 0 && plan.back().step > 0)
+        return fail(kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
+                                       ": the demo never steps, so only step 0 exists");
+
+    if (!glfwInit())
+        return fail(kExitFailed, "cannot start GLFW (no display? run it under xvfb-run -a)");
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-capture", nullptr, nullptr);
+    if (!window) {
+        glfwTerminate();
+        return fail(kExitFailed, "cannot create a " + std::to_string(WINDOW_WIDTH) + "x" +
+                                     std::to_string(WINDOW_HEIGHT) + " OpenGL 4.4 core context");
+    }
+    glfwMakeContextCurrent(window);
+    if (!gladLoadGL(glfwGetProcAddress)) {
+        glfwTerminate();
+        return fail(kExitFailed, "cannot load the OpenGL entry points");
+    }
+    glEnable(GL_DEPTH_TEST);
+
+    ilInit();
+    iluInit();
+
+    driver.buildScene();
+    driver.captureEnvironments();
+
+    OffscreenTarget target;
+    std::string targetError;
+    if (!target.create(WINDOW_WIDTH, WINDOW_HEIGHT, targetError)) {
+        glfwTerminate();
+        return fail(kExitFailed, targetError);
+    }
+    driver.litFramebuffer = target.framebuffer;
+
+    std::optional<ContactSheet> sheet;
+    if (wantSheet)
+        sheet.emplace(spreadEvenly(chosen, kMaxSheetFrames).size(), target.width, target.height);
+    VideoStream video;
+    if (wantVideo && !video.open(*ffmpeg, videoFile.string(), target.width, target.height)) {
+        glfwTerminate();
+        return fail(kExitFailed, "cannot start ffmpeg");
+    }
+
+    ProgressBar progress(plan.size(), std::cerr, isatty(STDERR_FILENO) != 0);
+    int stepsTaken = 0;
+    std::size_t pngsWritten = 0;
+    for (const PlannedFrame& planned : plan) {
+        for (; stepsTaken < planned.step; ++stepsTaken)
+            driver.fixedStep();
+
+        // The demo's frame, drawn into the offscreen target instead of the window.
+        driver.setRenderSwitches();
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        driver.renderPasses();
+        driver.drawEnvironmentObjects();
+        const Frame frame = target.read();
+
+        if (planned.writePng) {
+            const fs::path file = outDir / frameFileName(planned.step);
+            if (!writePng(frame, file.string())) {
+                progress.finish();
+                glfwTerminate();
+                return fail(kExitFailed, "cannot write " + file.string());
+            }
+            ++pngsWritten;
+        }
+        if (planned.onSheet)
+            sheet->add(frame);
+        if (planned.toVideo && !video.write(frame)) {
+            progress.finish();
+            glfwTerminate();
+            return fail(kExitFailed, "ffmpeg stopped taking frames; " + videoFile.string() + " is incomplete");
+        }
+        progress.frameDone(planned.step);
+    }
+    progress.finish();
+
+    int exitCode = 0;
+    if (wantPngs)
+        std::cout << "Wrote " << pngsWritten << " frames to " << outDir.string() << std::endl;
+    if (sheet) {
+        if (writePng(sheet->sheet(), sheetFile.string()))
+            std::cout << "Wrote the contact sheet " << sheetFile.string() << std::endl;
+        else
+            exitCode = fail(kExitFailed, "cannot write " + sheetFile.string());
+    }
+    if (wantVideo) {
+        if (video.close())
+            std::cout << "Wrote the video " << videoFile.string() << std::endl;
+        else
+            exitCode = fail(kExitFailed, "ffmpeg failed; " + videoFile.string() + " is incomplete");
+    }
+
+    glfwTerminate();
+    driver.shutdown();
+    return exitCode;
+}

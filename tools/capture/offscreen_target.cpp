@@ -1,0 +1,58 @@
+#include "offscreen_target.h"
+
+#include <glad/gl.h>
+
+#include <cstring>
+#include <vector>
+
+bool OffscreenTarget::create(int frameWidth, int frameHeight, std::string& error) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (frameWidth <= 0 || frameHeight <= 0 || frameWidth > maxSize || frameHeight > maxSize) {
+        error = "the frame size " + std::to_string(frameWidth) + "x" + std::to_string(frameHeight) +
+                " is outside 1.." + std::to_string(maxSize) + " pixels a side";
+        return false;
+    }
+    width = frameWidth;
+    height = frameHeight;
+
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &colourBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the offscreen framebuffer is incomplete (status " + std::to_string(status) + ")";
+        return false;
+    }
+    return true;
+}
+
+Frame OffscreenTarget::read() const {
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    const std::size_t rowBytes = frame.rowBytes();
+    std::vector<unsigned char> bottomUp(rowBytes * static_cast<std::size_t>(height));
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // Tight rows: a width of RGB pixels is rarely a multiple of 4 bytes.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+
+    frame.rgb.resize(bottomUp.size());
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&frame.rgb[static_cast<std::size_t>(row) * rowBytes],
+                    &bottomUp[static_cast<std::size_t>(height - 1 - row) * rowBytes], rowBytes);
+    return frame;
+}
