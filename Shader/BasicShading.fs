@@ -11,7 +11,8 @@ in VS_OUT {
 
 out vec4 FragColor;
 
-uniform sampler2D texture_diffuse1;
+// Default units as the mesh draw assigns them.
+layout (binding = 0) uniform sampler2D texture_diffuse1;
 
 const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
 const vec3 GROUND_AMBIENT = vec3(0.022, 0.025, 0.038);

@@ -31,9 +31,10 @@ struct PointLight {
 
 const int MAX_POINT_LIGHTS = 4;
 
-uniform sampler2D texture_diffuse1;
-uniform sampler2D texture_specular1;
-uniform sampler2D texture_normal1;
+// Default units: a sampler2D and a samplerCube left on the same unit make every draw fail.
+layout (binding = 0) uniform sampler2D texture_diffuse1;
+layout (binding = 1) uniform sampler2D texture_specular1;
+layout (binding = 2) uniform sampler2D texture_normal1;
 
 uniform DirLight dirLight;
 uniform PointLight pointLights[MAX_POINT_LIGHTS];
@@ -41,7 +42,7 @@ uniform vec3 viewPos;
 uniform bool NormalMappingEnabled;
 uniform bool fog;
 uniform float fogDensity;
-uniform samplerCube environmentMap;
+layout (binding = 5) uniform samplerCube environmentMap;
 
 // The night itself lives here: the scene's directional light carries no colour.
 const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);

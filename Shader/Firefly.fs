@@ -29,7 +29,8 @@ struct PointLight {
 
 const int MAX_POINT_LIGHTS = 4;
 
-uniform sampler2D texture_diffuse1;
+// Default units as the mesh draw assigns them.
+layout (binding = 0) uniform sampler2D texture_diffuse1;
 
 uniform DirLight dirLight;
 uniform PointLight pointLights[MAX_POINT_LIGHTS];

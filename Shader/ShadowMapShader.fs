@@ -32,9 +32,10 @@ struct PointLight {
 
 const int MAX_POINT_LIGHTS = 4;
 
-uniform sampler2D texture_diffuse1;
-uniform sampler2D texture_specular1;
-uniform sampler2D texture_normal1;
+// Default units: a sampler2D and a samplerCube left on the same unit make every draw fail.
+layout (binding = 0) uniform sampler2D texture_diffuse1;
+layout (binding = 1) uniform sampler2D texture_specular1;
+layout (binding = 2) uniform sampler2D texture_normal1;
 
 uniform DirLight dirLight;
 uniform PointLight pointLights[MAX_POINT_LIGHTS];
@@ -43,7 +44,7 @@ uniform bool NormalMappingEnabled;
 uniform bool fog;
 uniform float fogDensity;
 
-uniform samplerCube cubemap_tex;
+layout (binding = 5) uniform samplerCube cubemap_tex;
 uniform vec4 lightPos;
 uniform float near_plane;
 uniform float far_plane;

@@ -7,7 +7,8 @@ in GS_OUT {
     vec2 texCoords;
 } fs_in;
 
-uniform sampler2D texture_diffuse1;
+// Default units as the mesh draw assigns them.
+layout (binding = 0) uniform sampler2D texture_diffuse1;
 uniform vec3 lightPos;
 uniform float far_plane;
 
