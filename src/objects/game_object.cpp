@@ -1,5 +1,7 @@
 #include "objects/game_object.h"
 
+#include <glad/gl.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "camera/frustum.h"
@@ -80,8 +82,12 @@ void GameObject::draw(ShaderType kind, Camera* drawCamera, Frustum* frustum, boo
     if (cull && frustum && frustum->hasPlanes && !frustum->isBoxVisible(boundingBox->min, boundingBox->max))
         return;
     Shader* shader = render(kind);
-    if (shader && model)
-        model->draw(shader->programId);
+    if (!shader || !model)
+        return;
+    // A kind the class does not upload for leaves the last program in use;
+    // the meshes must still go through this object's program of that kind.
+    glUseProgram(shader->programId);
+    model->draw(shader->programId);
 }
 
 void GameObject::stepAlongPath() {

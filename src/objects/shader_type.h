@@ -1,7 +1,9 @@
 #pragma once
 
 // The program kinds every object carries; the value indexes its program table.
-enum ShaderType {
+// The fixed underlying type keeps any int a valid value, so out-of-range kinds
+// can be detected rather than being undefined.
+enum ShaderType : int {
     LIGHT_SHADER = 0,
     DEPTH_SHADER = 1,
     SHADOW_SHADER = 2,
