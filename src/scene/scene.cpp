@@ -1,5 +1,7 @@
 #include "scene/scene.h"
 
+#include <glad/gl.h>
+
 #include "app/config.h"
 #include "camera/camera.h"
 #include "camera/frustum.h"
@@ -171,8 +173,10 @@ void Scene::drawLand(ShaderType kind) {
     Land copy(*land);
     ++drawAttempts;
     copy.camera = camera;
-    if (Shader* shader = copy.render(kind))
+    if (Shader* shader = copy.render(kind)) {
+        glUseProgram(shader->programId);
         copy.model->draw(shader->programId);
+    }
 }
 
 // The copy shares the firefly's box, so the draw scale is undone afterwards:
