@@ -144,10 +144,10 @@ float pointShadow(vec3 receiverNormal, float viewDistance)
     for (int k = 0; k < PCF_SAMPLES; ++k) {
         vec3 tap = fromLight + (u * PCF_DISK[k].x + v * PCF_DISK[k].y) * radius;
         vec3 tapDir = normalize(tap);
-        // Distance along the tap to the receiver's plane, clamped where the plane is grazed.
+        // Distance along the tap to the receiver's plane, kept finite where the plane is grazed.
         float denominator = dot(tapDir, receiverNormal);
-        float receiver = abs(denominator) > 0.05 ? planeDistance / denominator : current;
-        receiver = clamp(receiver, current - radius * 4.0, current + radius * 4.0);
+        denominator = denominator < 0.0 ? min(denominator, -0.02) : max(denominator, 0.02);
+        float receiver = clamp(planeDistance / denominator, current * 0.5, current * 2.0);
         float closest = textureLod(cubemap_tex, tapDir, 0.0).r * far_plane;
         lit += receiver - bias > closest ? 0.0 : 1.0;
     }
@@ -218,7 +218,7 @@ void main()
         // The ambient term is the firefly's glow, not a fill for the whole village; away
         // from the body it wraps around the lit side only.
         float glow = 1.0 / (1.0 + (d * d) / (GLOW_RADIUS * GLOW_RADIUS));
-        float wrap = mix(1.0, 0.25 + 0.75 * (0.5 + 0.5 * dot(n, l)), smoothstep(1.0, 4.0, d));
+        float wrap = mix(1.0, 0.25 + 0.75 * (0.5 + 0.5 * dot(n, l)), smoothstep(3.0, 8.0, d));
 
         vec3 lightColour = pointLights[i].ambient * albedo * glow * wrap
                          + shadow * (pointLights[i].diffuse * albedo * nDotL

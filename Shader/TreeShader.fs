@@ -166,7 +166,7 @@ void main()
         // The ambient term is the firefly's glow, not a fill for the whole village; away
         // from the body it wraps around the lit side only.
         float glow = 1.0 / (1.0 + (d * d) / (GLOW_RADIUS * GLOW_RADIUS));
-        float wrap = mix(1.0, 0.25 + 0.75 * (0.5 + 0.5 * dot(n, l)), smoothstep(1.0, 4.0, d));
+        float wrap = mix(1.0, 0.25 + 0.75 * (0.5 + 0.5 * dot(n, l)), smoothstep(3.0, 8.0, d));
 
         vec3 lightColour = pointLights[i].ambient * albedo * glow * wrap
                          + pointLights[i].diffuse * albedo * (nDotL + transmitted)

@@ -331,13 +331,9 @@ struct Image {
         const size_t i = (static_cast<size_t>(y) * width + x) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
-    // Kept for looking at: top row first, as image files expect.
+    // Kept for looking at (DevIL takes the rows bottom first, as GL reads them).
     void save(const std::string& name) const {
-        std::vector<unsigned char> flipped;
-        for (int y = height - 1; y >= 0; --y)
-            flipped.insert(flipped.end(), rgba.begin() + static_cast<long>(y) * width * 4,
-                           rgba.begin() + static_cast<long>(y + 1) * width * 4);
-        writeImage(std::filesystem::current_path() / "glsl-renders" / name, width, height, IL_RGBA, flipped);
+        writeImage(std::filesystem::current_path() / "glsl-renders" / name, width, height, IL_RGBA, rgba);
     }
 };
 
@@ -639,5 +635,173 @@ INSTANTIATE_TEST_SUITE_P(Tilts, GlslNormalMap,
                                            TiltCase{"DownTheImage", {0, -0.6f, 0.8f}, {0, -1, 0}},
                                            TiltCase{"AlongU", {0.6f, 0, 0.8f}, {1, 0, 0}}),
                          [](const ::testing::TestParamInfo<TiltCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------- lit pass
+
+// A yard at village scale drawn the way the frame is: depth pass into the cube map,
+// then the lit program with the firefly's light and the shadow map on unit 5.
+class GlslLitPass : public GLTest {
+protected:
+    static constexpr int width = 480, height = 270;
+
+    GLuint depthProgram = 0, litProgram = 0;
+    GLuint groundTexture = 0, woodTexture = 0, glowTexture = 0, shine = 0;
+
+    void SetUp() override {
+        GLTest::SetUp();
+        depthProgram = buildProgram(nullptr, nullptr);
+        litProgram = buildProgram("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs");
+        groundTexture = stripedTexture();
+        woodTexture = solidTexture({0.55f, 0.42f, 0.3f, 1.0f});
+        glowTexture = solidTexture({0.85f, 0.95f, 0.35f, 1.0f});  // the firefly's warm yellow-green
+        shine = solidTexture({0.3f, 0.3f, 0.3f, 1.0f});
+    }
+
+    Mesh ground(float halfSize = 400.0f) const {
+        Geometry g;
+        g.quad({0, 0, 0}, {0, 0, halfSize}, {halfSize, 0, 0}, 4.0f);
+        return upload(g, {diffuse(groundTexture), specular(shine)});
+    }
+
+    Image render(const View& view, glm::vec3 light, const std::vector<const Mesh*>& meshes, bool shadows = true,
+                 bool fog = false, float fogDensity = 0.015f) const {
+        DepthCube cube;
+        cube.render(depthProgram, light, meshes);
+        ColourTarget target(width, height);
+        target.begin();
+        setLitScene(litProgram, view, float(width) / height, light, fog, fogDensity, true);
+        glUniform4f(glGetUniformLocation(litProgram, "lightPos"), light.x, light.y, light.z, shadows ? 1.0f : 0.0f);
+        setFloat(litProgram, "near_plane", 0.1f);
+        setFloat(litProgram, "far_plane", DepthCube::farPlane);
+        glActiveTexture(GL_TEXTURE5);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube.texture);
+        setInt(litProgram, "cubemap_tex", 5);
+        glEnable(GL_CULL_FACE);
+        for (const Mesh* mesh : meshes)
+            mesh->draw(litProgram);
+        glDisable(GL_CULL_FACE);
+        EXPECT_TRUE(drainGLErrors().empty());
+        return grab(target);
+    }
+
+    // Pixel where a world point lands.
+    static glm::ivec2 pixelOf(const View& view, glm::vec3 point) {
+        const glm::vec4 p = glm::perspective(glm::radians(view.fovDegrees), float(width) / height, 0.01f, 200.0f) *
+                            glm::lookAt(view.eye, view.target, glm::vec3(0, 1, 0)) * glm::vec4(point, 1.0f);
+        return {static_cast<int>((p.x / p.w * 0.5f + 0.5f) * width), static_cast<int>((p.y / p.w * 0.5f + 0.5f) * height)};
+    }
+};
+
+// A crate on open ground: the ground behind it (seen from the light) is dark,
+// the shadow starts at the crate's foot, and the open ground is lit.
+TEST_F(GlslLitPass, CrateCastsASoftShadowThatTouchesItsFoot) {
+    Geometry crate;
+    crate.box({-2, 0, -2}, {2, 4, 2});
+    const Mesh crateMesh = upload(crate, {diffuse(woodTexture), specular(shine)});
+    const Mesh groundMesh = ground();
+    const glm::vec3 light(-9.0f, 9.0f, 0.0f);  // shadow falls along +x
+    const View view{{14, 12, 16}, {3, 0, 0}};
+    const Image image = render(view, light, {&groundMesh, &crateMesh});
+    image.save("crate-shadow.png");
+
+    const auto at = [&](glm::vec3 p) { glm::ivec2 px = pixelOf(view, p); return brightness(image.at(px.x, px.y)); };
+    const float lit = at({-1.0f, 0, 5.0f});      // as far from the light, in the open
+    const float shadowed = at({5.0f, 0, 0.0f});
+    const float atFoot = at({2.4f, 0, 0.0f});    // 0.4 units from the crate, inside its shadow
+    EXPECT_LT(shadowed, 0.5f * lit);
+    EXPECT_LT(atFoot, 0.6f * lit) << "shadow detached from the caster";
+}
+
+// Without casters the shadowed render equals the unshadowed one, from a light
+// just above the ground to one high over the village: no acne at any slope.
+TEST_F(GlslLitPass, OpenGroundIsFreeOfShadowAcne) {
+    const Mesh groundMesh = ground();
+    const View view{{0, 6, 30}, {0, 0, -40}};
+    for (float lightHeight : {5.0f, 40.0f, 140.0f}) {
+        const glm::vec3 light(10.0f, lightHeight, -20.0f);
+        const Image withShadows = render(view, light, {&groundMesh});
+        const Image without = render(view, light, {&groundMesh}, false);
+        int differing = 0;
+        Image difference = without;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const glm::ivec3 delta = glm::abs(withShadows.bytes(x, y) - without.bytes(x, y));
+                differing += glm::any(glm::greaterThan(delta, glm::ivec3(2)));
+                for (int k = 0; k < 3; ++k)
+                    difference.rgba[(static_cast<size_t>(y) * width + x) * 4 + k] =
+                        static_cast<unsigned char>(std::min(255, delta[k] * 32));
+            }
+        if (differing)
+            difference.save("acne-" + std::to_string(int(lightHeight)) + ".png");
+        EXPECT_EQ(differing, 0) << "light " << lightHeight << " units up";
+        withShadows.save("open-ground-" + std::to_string(int(lightHeight)) + ".png");
+    }
+}
+
+// The firefly, drawn four times its size around its own light, casts nothing
+// onto the village and glows warm through the lit program.
+TEST_F(GlslLitPass, FireflyAroundItsLightGlowsWithoutDarkeningTheVillage) {
+    const glm::vec3 light(0.0f, 6.0f, 0.0f);
+    Geometry body;
+    body.sphere(light, 2.4f, 16, 32);
+    const Mesh bodyMesh = upload(body, {diffuse(glowTexture)});
+    Geometry crate;
+    crate.box({4, 0, -2}, {8, 4, 2});
+    const Mesh crateMesh = upload(crate, {diffuse(woodTexture), specular(shine)});
+    const Mesh groundMesh = ground();
+    const View view{{-6, 9, 22}, {2, 2, 0}};
+
+    const Image withFirefly = render(view, light, {&bodyMesh, &groundMesh, &crateMesh});
+    const Image without = render(view, light, {&groundMesh, &crateMesh});
+    withFirefly.save("firefly.png");
+
+    const glm::ivec2 open = pixelOf(view, {-4.0f, 0, 6.0f});
+    EXPECT_NEAR(brightness(withFirefly.at(open.x, open.y)), brightness(without.at(open.x, open.y)), 0.02f);
+    const glm::ivec2 bodyPixel = pixelOf(view, light + glm::vec3(0, 0, 2.4f));
+    const glm::vec3 glow = withFirefly.at(bodyPixel.x, bodyPixel.y);
+    EXPECT_GT(glow.r, 0.5f);
+    EXPECT_GT(glow.r, glow.b + 0.2f) << "warm";
+}
+
+// Fog reaches the clear colour by the camera's far plane with no seam, and a fog
+// thickened without bound ends in a frame that is wholly the clear colour.
+TEST_F(GlslLitPass, FogMeltsIntoTheBackground) {
+    Geometry crate;
+    crate.box({-2, 0, -12}, {2, 4, -8});
+    const Mesh crateMesh = upload(crate, {diffuse(woodTexture), specular(shine)});
+    const Mesh groundMesh = ground(1000.0f);
+    const View view{{0, 40, 0}, {0, 10, -100}};
+    const glm::vec3 light(0.0f, 8.0f, -20.0f);
+
+    ColourTarget blank(width, height);
+    blank.begin();
+    const glm::ivec3 background = grab(blank).bytes(0, 0);
+
+    struct FogCase { float density; const char* file; };
+    for (const FogCase& c : {FogCase{0.0054f, "fog-thin.png"}, FogCase{0.015f, "fog-start.png"}}) {
+        const Image image = render(view, light, {&groundMesh, &crateMesh}, true, true, c.density);
+        image.save(c.file);
+        // Up the middle column, the ground's last rows before the far plane and the
+        // background above them differ by no more than a step of the fog's gradient
+        // (a seam at the far plane would jump by tens of levels).
+        int worstStep = 0;
+        for (int y = height / 2; y + 1 < height; ++y) {
+            const glm::ivec3 step = glm::abs(image.bytes(width / 2, y + 1) - image.bytes(width / 2, y));
+            worstStep = std::max({worstStep, step.r, step.g, step.b});
+        }
+        EXPECT_LE(worstStep, 8) << "density " << c.density;
+        EXPECT_EQ(image.bytes(width / 2, height - 1), background);
+    }
+
+    // The end of the route: the density grows by 0.001 per step without bound.
+    for (float density : {2.0f, 20.0f, 16384.0f}) {
+        const Image image = render(view, light, {&groundMesh, &crateMesh}, true, true, density);
+        int other = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                other += image.bytes(x, y) != background;
+        EXPECT_EQ(other, 0) << "density " << density;
+    }
+}
 
 }  // namespace
