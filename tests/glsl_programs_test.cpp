@@ -602,9 +602,10 @@ TEST_P(GlslNormalMap, TiltFollowsTheImageAxes) {
     writeImage(dir / "white.png", 2, 2, IL_RGBA, std::vector<unsigned char>(16, 255));
     const glm::vec3 n = glm::normalize(c.tangentSpaceNormal);
     const auto encode = [](float v) { return static_cast<unsigned char>((v * 0.5f + 0.5f) * 255.0f + 0.5f); };
+    const unsigned char texel[4] = {encode(n.x), encode(n.y), encode(n.z), 255};
     std::vector<unsigned char> normalTexels;
-    for (int i = 0; i < 4; ++i)
-        normalTexels.insert(normalTexels.end(), {encode(n.x), encode(n.y), encode(n.z), 255});
+    for (int i = 0; i < 16; ++i)
+        normalTexels.push_back(texel[i % 4]);
     writeImage(dir / "normal.png", 2, 2, IL_RGBA, normalTexels);
 
     testing::internal::CaptureStdout();
