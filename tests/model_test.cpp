@@ -106,6 +106,22 @@ TEST_F(ModelImportTest, MeshesFollowTheNodeWalkAndBoundsSpanThemAll) {
     EXPECT_EQ(model.boundsMax, glm::vec3(6, 1, 2));
 }
 
+// Points and lines are not triangulated; they stay out of the triangle list
+// the draw reads, so the triangles after them keep their corners.
+TEST_F(ModelImportTest, OnlyTrianglesEnterTheIndexList) {
+    TempDir dir;
+    writeTextFile(dir / "mixed.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 5 5 5\nl 1 4\nf 1 2 3\np 2\nf 3 2 4\n");
+    const ImportedModel imported((dir / "mixed.obj").string());
+
+    ASSERT_EQ(imported.model->meshes.size(), 1u);
+    const Mesh& mesh = imported.model->meshes[0];
+    ASSERT_EQ(mesh.indices.size(), 6u);
+    const glm::vec3 corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {5, 5, 5}};
+    for (std::size_t i = 0; i < mesh.indices.size(); ++i)
+        EXPECT_EQ(mesh.vertices.at(mesh.indices[i]).position, corners[i]) << "index " << i;
+    EXPECT_EQ(imported.model->boundsMax, glm::vec3(5, 5, 5));  // every vertex still counts
+}
+
 // What a vertex carries when its source lacks texture coordinates, tangents
 // (which need texture coordinates) or normals.
 struct VertexCase {

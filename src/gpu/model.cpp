@@ -85,10 +85,14 @@ private:
             vertices.push_back(vertex);
         }
 
+        // The draw reads the indices as a plain triangle list, so a point or
+        // line sharing the mesh with triangles would shift every later one.
         std::vector<unsigned int> indices;
+        indices.reserve(static_cast<std::size_t>(mesh.mNumFaces) * 3);
         for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
-            indices.insert(indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
+            if (face.mNumIndices == 3)
+                indices.insert(indices.end(), face.mIndices, face.mIndices + 3);
         }
 
         std::vector<Texture> textures;
