@@ -9,6 +9,7 @@
 
 #include <iostream>
 #include <limits>
+#include <utility>
 
 namespace {
 
