@@ -1,0 +1,39 @@
+#pragma once
+
+#include "image_writer.h"
+#include "mesh_builder.h"
+
+#include <string>
+#include <vector>
+
+// One OBJ material; texture entries are bare file names next to the .mtl.
+struct Material {
+    std::string name;
+    glm::vec3 diffuse{0.8f};
+    glm::vec3 specular{0.2f};
+    float shininess = 16.0f;
+    std::string diffuseMap, specularMap, normalMap;
+};
+
+struct NamedImage {
+    std::string fileName;
+    Image image;
+};
+
+// A model as written to disk: one mesh per material, plus the images its
+// materials name.
+struct ModelData {
+    std::vector<Material> materials;
+    std::vector<std::pair<std::string, MeshData>> meshes;  // material name, geometry
+    std::vector<NamedImage> images;
+
+    // Adds geometry to the mesh of `material`, moved by `transform`.
+    void add(const std::string& material, const MeshData& mesh, const glm::mat4& transform = glm::mat4(1.0f));
+    void addMaterial(const Material& material) { materials.push_back(material); }
+    void addImage(const std::string& fileName, Image image) { images.push_back({fileName, std::move(image)}); }
+    size_t triangleCount() const;
+};
+
+// Writes <outDir>/<relativePath> (an .obj), its .mtl beside it and the
+// images. Checks every mesh first; returns false after a message on any fault.
+bool writeModel(const ModelData& model, const std::string& outDir, const std::string& relativePath);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "obj_writer.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+// The ground in world units: valley floor near y = 0 with a stream, the
+// plateau under the start of the flight, mountains around, and pads under
+// every placed object.
+float terrainHeight(float x, float z);
+float streamCentreZ(float x);
+
+// Heights sampled on the landscape's grid: what is actually drawn.
+struct TerrainGrid {
+    std::vector<float> xs, zs;  // world coordinates of columns and rows
+    std::vector<float> heights;
+    std::vector<glm::vec3> normals;
+
+    float height(size_t i, size_t j) const { return heights[j * xs.size() + i]; }
+    // Height of the drawn triangles at (x, z), and the highest corner of the cell there.
+    float surfaceHeight(float x, float z) const;
+    float cellTop(float x, float z) const;
+    glm::vec3 surfaceNormal(float x, float z) const;
+};
+
+TerrainGrid buildTerrainGrid();
+
+// landscape.obj: the heightfield split into a valley and a western highland
+// mesh with baked colour textures, and the stream's water. Model units are
+// world units / 15 (the scene scales the land by 15).
+ModelData buildLandscape(const TerrainGrid& grid);
+
+// Checks that the camera's and the firefly's flights stay above the drawn
+// ground by `margin`, and that every pad and window holds. Prints findings;
+// returns false on any violation.
+bool checkTerrain(const TerrainGrid& grid, float margin);
+
+// A top-down colour map with the stream, placements and flight paths marked.
+bool writeTerrainMap(const TerrainGrid& grid, const std::string& path);
