@@ -260,13 +260,14 @@ TEST(FramebufferStatus, OnlyTheThreeNamedStatusesPrintALine) {
     }
 }
 
-TEST_F(SceneTest, PrintGLErrorsWritesEachPendingErrorInOrder) {
-    glBindTexture(GL_TEXTURE_2D, 0xFFFFFF);  // GL_INVALID_OPERATION, 1282
-    glEnable(0xFFFF);                        // GL_INVALID_ENUM, 1280
+// Mesa keeps one pending error at a time, so one error shows the line format
+// and that the queue is left empty.
+TEST_F(SceneTest, PrintGLErrorsWritesThePendingErrorAndDrainsTheQueue) {
+    glBindTexture(GL_TEXTURE_2D, 0xFFFFFF);  // not a generated name: GL_INVALID_OPERATION, 1282
     testing::internal::CaptureStderr();
     printGLErrors();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Renderer:: OpenGL error: 1282\nRenderer:: OpenGL error: 1280\n");
+    printGLErrors();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Renderer:: OpenGL error: 1282\n");
 }
 
 }  // namespace
