@@ -2,7 +2,6 @@
 // advances the flight by fixed steps only (no wall clock) and renders the
 // chosen steps with the demo's own passes to PNG files, a contact sheet or a
 // video. See --help.
-#include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <IL/il.h>
 #include <IL/ilu.h>
@@ -22,8 +21,11 @@
 #include "capture_plan.h"
 #include "contact_sheet.h"
 #include "frame_writer.h"
+#include "headless_context.h"
+#include "offscreen_frame.h"
 #include "offscreen_target.h"
 #include "progress_bar.h"
+#include "run_directory.h"
 #include "video_stream.h"
 
 namespace fs = std::filesystem;
@@ -72,12 +74,6 @@ std::optional<std::string> prepareOutputFile(const fs::path& file) {
     if (fs::is_directory(file))
         return file.string() + " is a directory, not a file name";
     return prepareDirectory(file.parent_path());
-}
-
-fs::path executableDirectory() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::current_path() : self.parent_path();
 }
 
 }  // namespace
@@ -170,24 +166,9 @@ int main(int argc, char** argv) {
         return fail(kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
                                        ": the demo never steps, so only step 0 exists");
 
-    if (!glfwInit())
-        return fail(kExitFailed, "cannot start GLFW (no display? run it under xvfb-run -a)");
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-capture", nullptr, nullptr);
-    if (!window) {
-        glfwTerminate();
-        return fail(kExitFailed, "cannot create a " + std::to_string(WINDOW_WIDTH) + "x" +
-                                     std::to_string(WINDOW_HEIGHT) + " OpenGL 4.4 core context");
-    }
-    glfwMakeContextCurrent(window);
-    if (!gladLoadGL(glfwGetProcAddress)) {
-        glfwTerminate();
-        return fail(kExitFailed, "cannot load the OpenGL entry points");
-    }
-    glEnable(GL_DEPTH_TEST);
+    std::string contextError;
+    if (!openHiddenContext(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-capture", contextError))
+        return fail(kExitFailed, contextError);
 
     ilInit();
     iluInit();
@@ -201,7 +182,6 @@ int main(int argc, char** argv) {
         glfwTerminate();
         return fail(kExitFailed, targetError);
     }
-    driver.litFramebuffer = target.framebuffer;
 
     std::optional<ContactSheet> sheet;
     if (wantSheet)
@@ -219,13 +199,7 @@ int main(int argc, char** argv) {
         for (; stepsTaken < planned.step; ++stepsTaken)
             driver.fixedStep();
 
-        // The demo's frame, drawn into the offscreen target instead of the window.
-        driver.setRenderSwitches();
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        driver.renderPasses();
-        driver.drawEnvironmentObjects();
+        renderDemoFrame(driver, target);
         const Frame frame = target.read();
 
         if (planned.writePng) {

@@ -1,0 +1,234 @@
+#include <glad/gl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/scene_driver.h"
+#include "camera/camera.h"
+#include "cpu_clocks.h"
+#include "cpu_sampler.h"
+#include "floor_pass.h"
+#include "frame_statistics.h"
+#include "gpu/gl_errors.h"
+#include "objects/shader_type.h"
+#include "offscreen_frame.h"
+#include "offscreen_target.h"
+#include "runs.h"
+#include "scene/scene.h"
+
+namespace {
+
+enum Pass { DEMO = 0, FLOOR = 1 };
+const char* const kPassNames[] = {"demo", "floor"};
+
+// What one frame cost, in milliseconds. `submit` and `mainCpu` end before
+// glFinish: llvmpipe renders on its worker threads while the caller goes on.
+struct FrameCost {
+    double frame = 0;
+    double submit = 0;
+    double mainCpu = 0;
+    double workersCpu = 0;
+};
+
+struct PassRecord {
+    std::vector<double> frame, mainCpu, workersCpu;
+    void add(const FrameCost& cost) {
+        frame.push_back(cost.frame);
+        mainCpu.push_back(cost.mainCpu);
+        workersCpu.push_back(cost.workersCpu);
+    }
+};
+
+void useFrameSize(FrameSize size) {
+    WINDOW_WIDTH = size.width;
+    WINDOW_HEIGHT = size.height;
+}
+
+template <class Draw>
+FrameCost measureFrame(CpuSampler& sampler, int account, Draw draw) {
+    const double wall0 = wallSeconds();
+    const double thread0 = threadCpuSeconds();
+    const double process0 = processCpuSeconds();
+    sampler.setAccount(account);
+    draw();
+    sampler.setAccount(-1);
+    const double thread1 = threadCpuSeconds();
+    const double wall1 = wallSeconds();
+    glFinish();
+    const double wall2 = wallSeconds();
+    const double thread2 = threadCpuSeconds();
+    const double process2 = processCpuSeconds();
+
+    FrameCost cost;
+    cost.frame = (wall2 - wall0) * 1e3;
+    cost.submit = (wall1 - wall0) * 1e3;
+    cost.mainCpu = (thread1 - thread0) * 1e3;
+    cost.workersCpu = ((process2 - process0) - (thread2 - thread0)) * 1e3;
+    return cost;
+}
+
+// Primitives the draws in `draw` send down the pipeline; nothing is rasterised.
+template <class Draw>
+GLuint64 primitivesOf(Draw draw) {
+    static GLuint query = 0;
+    if (query == 0)
+        glGenQueries(1, &query);
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    draw();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glDisable(GL_RASTERIZER_DISCARD);
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &count);
+    return count;
+}
+
+std::string milliseconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", value);
+    return text;
+}
+
+double mean(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+}  // namespace
+
+int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTimes startup, double mainEntered) {
+    const std::size_t sizeCount = options.sizes.size();
+    std::vector<OffscreenTarget> targets(sizeCount);
+    for (std::size_t i = 0; i < sizeCount; ++i) {
+        std::string error;
+        if (!targets[i].create(options.sizes[i].width, options.sizes[i].height, error)) {
+            std::cerr << "skaldmark-benchmark: " << error << std::endl;
+            return 1;
+        }
+    }
+    FloorPass floor;
+    std::string floorError;
+    if (!floor.create(floorError)) {
+        std::cerr << "skaldmark-benchmark: " << floorError << std::endl;
+        return 1;
+    }
+    Scene& scene = *driver.scene;
+
+    auto demoFrame = [&](std::size_t i) {
+        useFrameSize(options.sizes[i]);
+        renderDemoFrame(driver, targets[i]);
+    };
+    auto floorFrame = [&](std::size_t i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
+        floor.draw(scene, options.sizes[i].width, options.sizes[i].height);
+    };
+
+    demoFrame(0);
+    glFinish();
+    startup.firstFrame = wallSeconds() - mainEntered;
+    std::cout << "Start-up, seconds since main was entered: settings and route " << startup.settingsAndPaths
+              << ", context " << startup.context << ", scene built " << startup.scene << ", reflections captured "
+              << startup.environmentCapture << ", first frame finished " << startup.firstFrame << std::endl;
+
+    // Warm-up: llvmpipe compiles each program variant on its first draw.
+    for (int frame = 0; frame < options.warmupFrames; ++frame)
+        for (std::size_t i = 0; i < sizeCount; ++i) {
+            demoFrame(i);
+            floorFrame(i);
+            glFinish();
+        }
+    checkGLErrors("Benchmark:: OpenGL error: ");
+
+    CpuSampler sampler;
+    std::string samplerError;
+    const bool sampling = sampler.start(options.sampleMicroseconds, samplerError);
+    if (!sampling)
+        std::cout << "No CPU sampling: " << samplerError << std::endl;
+
+    std::ofstream csv(options.csvFile);
+    csv << "step,width,height,pass,frame_ms,submit_ms,main_cpu_ms,workers_cpu_ms\n";
+
+    const int routeEnd = mainCamera.positionPath.empty() ? 0 : static_cast<int>(mainCamera.positionPath.size()) - 1;
+    const int last = options.lastStep >= 0 ? options.lastStep : routeEnd;
+    std::vector<PassRecord> records(sizeCount * 2);
+    int stepsTaken = 0;
+    int samples = 0;
+    int primitiveChecks = 0;
+    int primitiveMismatches = 0;
+    for (int step = 0; step <= last; step += options.stride) {
+        for (; stepsTaken < step; ++stepsTaken)
+            driver.fixedStep();
+        for (std::size_t i = 0; i < sizeCount; ++i) {
+            const FrameCost costs[2] = {measureFrame(sampler, static_cast<int>(i * 2 + DEMO), [&] { demoFrame(i); }),
+                                        measureFrame(sampler, static_cast<int>(i * 2 + FLOOR), [&] { floorFrame(i); })};
+            for (int pass : {DEMO, FLOOR}) {
+                records[i * 2 + pass].add(costs[pass]);
+                csv << step << ',' << options.sizes[i].width << ',' << options.sizes[i].height << ','
+                    << kPassNames[pass] << ',' << costs[pass].frame << ',' << costs[pass].submit << ','
+                    << costs[pass].mainCpu << ',' << costs[pass].workersCpu << '\n';
+            }
+        }
+        checkGLErrors("Benchmark:: OpenGL error: ");
+
+        // The floor must send the lit pass' primitives; checked off the clock.
+        const std::size_t smallest = sizeCount - 1;
+        useFrameSize(options.sizes[smallest]);
+        glBindFramebuffer(GL_FRAMEBUFFER, targets[smallest].framebuffer);
+        const GLuint64 litPrimitives = primitivesOf([&] {
+            scene.render(SHADOW_SHADER);
+            driver.drawEnvironmentObjects();
+        });
+        const GLuint64 floorPrimitives = primitivesOf([&] { floorFrame(smallest); });
+        ++primitiveChecks;
+        if (litPrimitives != floorPrimitives) {
+            ++primitiveMismatches;
+            std::cout << "Step " << step << ": the floor drew " << floorPrimitives << " primitives, the lit pass "
+                      << litPrimitives << std::endl;
+        }
+        if (++samples % 20 == 0)
+            std::cerr << "  step " << step << " of " << last << std::endl;
+    }
+    sampler.stop();
+    checkGLErrors("Benchmark:: OpenGL error: ");
+
+    std::cout << "\nSampled steps: " << samples << " (0 to " << last << ", every " << options.stride
+              << "); the floor's primitives matched the lit pass' at " << primitiveChecks - primitiveMismatches
+              << " of " << primitiveChecks << "; frame times in " << options.csvFile << "\n";
+    for (std::size_t i = 0; i < sizeCount; ++i) {
+        const PassRecord& demo = records[i * 2 + DEMO];
+        const PassRecord& flat = records[i * 2 + FLOOR];
+        const double demoMedian = median(demo.frame);
+        const double floorMedian = median(flat.frame);
+        std::cout << "\n" << options.sizes[i].width << "x" << options.sizes[i].height << "\n"
+                  << "  demo frame   median " << milliseconds(demoMedian) << ", 95th percentile "
+                  << milliseconds(percentile(demo.frame, 95)) << "\n"
+                  << "  floor frame  median " << milliseconds(floorMedian) << ", 95th percentile "
+                  << milliseconds(percentile(flat.frame, 95)) << "\n"
+                  << "  demo / floor (medians) " << (floorMedian > 0 ? demoMedian / floorMedian : 0.0) << "\n";
+        for (int pass : {DEMO, FLOOR}) {
+            const PassRecord& record = records[i * 2 + pass];
+            std::cout << "  " << kPassNames[pass] << " CPU per frame (mean): main thread "
+                      << milliseconds(mean(record.mainCpu)) << ", renderer's worker threads "
+                      << milliseconds(mean(record.workersCpu)) << "\n";
+            if (!sampling)
+                continue;
+            const CpuSampler::Counts counts = sampler.counts(static_cast<int>(i * 2 + pass));
+            const double total = static_cast<double>(std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}));
+            if (total == 0)
+                continue;
+            std::cout << "    main thread by owner (" << static_cast<std::uint64_t>(total) << " samples):";
+            for (int owner = 0; owner < kCodeOwnerCount; ++owner) {
+                const double share = static_cast<double>(counts[owner]) / total;
+                std::cout << " " << codeOwnerName(static_cast<CodeOwner>(owner)) << " "
+                          << milliseconds(share * mean(record.mainCpu)) << " (" << static_cast<int>(share * 100 + 0.5)
+                          << "%)" << (owner + 1 < kCodeOwnerCount ? "," : "\n");
+            }
+        }
+    }
+    std::cout << std::flush;
+    return primitiveMismatches == 0 ? 0 : 1;
+}

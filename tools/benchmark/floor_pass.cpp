@@ -1,0 +1,167 @@
+#include "floor_pass.h"
+
+#include <glad/gl.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/config.h"
+#include "camera/camera.h"
+#include "camera/frustum.h"
+#include "gpu/model.h"
+#include "scene/instance_placement.h"
+#include "scene/scene.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+// The scene draws the firefly at four times its model size.
+constexpr float kFireflyDrawScale = 4.0f;
+
+const char* const kVertexSource = R"(#version 440 core
+layout (location = 0) in vec3 aPos;
+uniform mat4 mvp;
+void main() { gl_Position = mvp * vec4(aPos, 1.0); }
+)";
+
+const char* const kFragmentSource = R"(#version 440 core
+out vec4 colour;
+void main() { colour = vec4(0.8, 0.7, 0.5, 1.0); }
+)";
+
+unsigned int compileStage(GLenum stage, const char* source, std::string& error) {
+    const unsigned int shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("the flat program does not compile: ") + log;
+    }
+    return shader;
+}
+
+}  // namespace
+
+bool FloorPass::create(std::string& error) {
+    const unsigned int vertex = compileStage(GL_VERTEX_SHADER, kVertexSource, error);
+    const unsigned int fragment = compileStage(GL_FRAGMENT_SHADER, kFragmentSource, error);
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!error.empty())
+        return false;
+    if (!linked) {
+        error = "the flat program does not link";
+        return false;
+    }
+    mvpLocation = glGetUniformLocation(program, "mvp");
+    return true;
+}
+
+bool FloorPass::visible(glm::vec3 boxMin, glm::vec3 boxMax) const {
+    const Frustum* frustum = scene->frustum;
+    return !frustum || !frustum->hasPlanes || frustum->isBoxVisible(boxMin, boxMax);
+}
+
+void FloorPass::drawModel(const Model* model, const glm::mat4& modelMatrix) {
+    if (!model)
+        return;
+    const glm::mat4 mvp = viewProjection * modelMatrix;
+    glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
+    for (const Mesh& mesh : model->meshes) {
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+}
+
+// A scaled draw (the firefly's) stretches the culling box in y only, as
+// GameObject::scale does.
+void FloorPass::drawObject(const GameObject* object, float extraScale) {
+    if (!object)
+        return;
+    glm::vec3 boxMax = object->boundingBox->max;
+    if (!object->boundingBox->isEmpty())
+        boxMax.y *= extraScale;
+    if (!visible(object->boundingBox->min, boxMax))
+        return;
+    drawModel(object->model, object->modelMatrix * glm::scale(glm::mat4(1.0f), glm::vec3(extraScale)));
+}
+
+// Each placement applied on top of the object's matrix; the box follows the
+// raw translation and the y scale, as during the scene's instanced draws.
+void FloorPass::drawInstances(const GameObject* object, const std::vector<InstancePlacement>& placements) {
+    if (!object)
+        return;
+    const bool moveBox = !object->boundingBox->isEmpty();
+    for (const InstancePlacement& placement : placements) {
+        glm::mat4 modelMatrix = glm::translate(object->modelMatrix, placement.translation);
+        for (const PlacementRotation& rotation : placement.rotations)
+            modelMatrix = glm::rotate(modelMatrix, rotation.angleDegrees * kDegreesToRadians, rotation.axis);
+        modelMatrix = glm::scale(modelMatrix, glm::vec3(placement.scale));
+
+        glm::vec3 boxMin = object->boundingBox->min;
+        glm::vec3 boxMax = object->boundingBox->max;
+        if (moveBox) {
+            boxMin += placement.translation;
+            boxMax += placement.translation;
+            boxMax.y *= placement.scale;
+        }
+        if (visible(boxMin, boxMax))
+            drawModel(object->model, modelMatrix);
+    }
+}
+
+void FloorPass::draw(Scene& drawnScene, int width, int height) {
+    scene = &drawnScene;
+    drawCalls = 0;
+    glViewport(0, 0, width, height);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(program);
+
+    const bool quick = QUICK_RENDER != 0;
+    if (quick)
+        drawnScene.frustum->updateFromCamera(*drawnScene.camera);
+    viewProjection = drawnScene.camera->projectionMatrix() * drawnScene.camera->viewMatrix();
+
+    // The lit pass' order, set by set.
+    drawObject(drawnScene.firefly, kFireflyDrawScale);
+    if (drawnScene.land)
+        drawModel(drawnScene.land->model, drawnScene.land->modelMatrix);  // never culled
+    drawObject(drawnScene.cottage);
+    drawObject(drawnScene.bridge);
+    drawObject(drawnScene.viking);
+    if (quick) {
+        drawObject(drawnScene.skeleton);
+        drawInstances(drawnScene.shield1, shield1Placements);
+        drawInstances(drawnScene.shield4, shield4Placements);
+        drawObject(drawnScene.vikingSign);
+    } else {
+        drawObject(drawnScene.vikingSign);
+        drawObject(drawnScene.skeleton);
+        drawObject(drawnScene.axe);
+        drawObject(drawnScene.vikingAxe);
+        drawInstances(drawnScene.shield1, shield1Placements);
+        drawInstances(drawnScene.shield2, shield23Placements);
+        drawInstances(drawnScene.shield3, shield23Placements);
+        drawInstances(drawnScene.shield4, shield4Placements);
+    }
+    drawInstances(drawnScene.pine, pinePlacements);
+    drawInstances(drawnScene.tree, treePlacements);
+
+    for (const GameObject* object : *drawnScene.environmentObjects)
+        drawObject(object);
+
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+}

@@ -1,0 +1,124 @@
+// skaldmark-benchmark: times the demo's frames headlessly over the flight,
+// against a floor of the same draws with a flat program, and splits the main
+// thread's CPU between our code and the GL driver. With --soak it instead
+// steps the whole flight and beyond, rendering small frames, and checks that
+// resident memory stops growing. See --help and docs/performance.md.
+#include <CLI/CLI.hpp>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/scene_driver.h"
+#include "cpu_clocks.h"
+#include "headless_context.h"
+#include "run_directory.h"
+#include "runs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitBadUsage = 2;
+
+int fail(int exitCode, const std::string& message) {
+    std::cerr << "skaldmark-benchmark: " << message << std::endl;
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double mainEntered = wallSeconds();
+
+    std::string config = "../config.ini";
+    std::string runDirOption;
+    std::vector<std::string> sizeTexts{"1920x1080", "1280x720"};
+    std::string soakSizeText = "320x180";
+    bool soak = false;
+    BenchmarkOptions bench;
+    bench.csvFile = "frame-times.csv";
+    SoakOptions soakOptions;
+
+    CLI::App app{"Benchmarks the Skaldmark demo headlessly (run it under xvfb-run -a), or soaks it with --soak.",
+                 "skaldmark-benchmark"};
+    app.add_option("--config", config, "Settings file (default: ../config.ini from the run directory)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--run-dir", runDirOption,
+                   "Directory holding Shader/ and Resources/Model/ (default: the executable's directory)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--size", sizeTexts, "Frame sizes WxH, up to four (default: 1920x1080 1280x720)");
+    app.add_option("--warmup", bench.warmupFrames, "Untimed frames per size before the run")->check(CLI::Range(0, 1000));
+    app.add_option("--stride", bench.stride, "Time every Nth fixed step of the flight")->check(CLI::Range(1, 100000));
+    app.add_option("--last", bench.lastStep, "Last fixed step timed (default: the end of the route)")
+        ->check(CLI::Range(0, 100000));
+    app.add_option("--csv", bench.csvFile, "CSV file for every timed frame");
+    app.add_option("--sample-us", bench.sampleMicroseconds, "Main-thread CPU sampling period in microseconds")
+        ->check(CLI::Range(50, 100000));
+    app.add_flag("--soak", soak, "Soak instead: every fixed step, small frames, resident memory checked");
+    app.add_option("--soak-size", soakSizeText, "Frame size of the soak");
+    app.add_option("--render-every", soakOptions.renderEvery, "Soak: render every Nth step")->check(CLI::Range(1, 100000));
+    app.add_option("--extra-steps", soakOptions.extraSteps, "Soak: steps beyond the end of the route")
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--rss-every", soakOptions.rssEvery, "Soak: sample resident memory every Nth step")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--max-growth", soakOptions.allowedGrowthPercent,
+                   "Soak: allowed growth of resident memory over the second half, in percent")
+        ->check(CLI::Range(0.0, 100.0));
+    CLI11_PARSE(app, argc, argv);
+
+    for (const std::string& text : sizeTexts) {
+        const auto size = parseFrameSize(text);
+        if (!size)
+            return fail(kExitBadUsage, "bad --size " + text + ": expected WIDTHxHEIGHT, e.g. 1280x720");
+        bench.sizes.push_back(*size);
+    }
+    if (bench.sizes.empty() || bench.sizes.size() > 4)
+        return fail(kExitBadUsage, "give one to four --size values");
+    const auto soakSize = parseFrameSize(soakSizeText);
+    if (!soakSize)
+        return fail(kExitBadUsage, "bad --soak-size " + soakSizeText + ": expected WIDTHxHEIGHT");
+    soakOptions.size = *soakSize;
+
+    // Command-line paths are relative to where the tool was started; the
+    // default settings file to the run directory, as for the demo.
+    const fs::path runDir = runDirOption.empty() ? executableDirectory() : fs::absolute(runDirOption);
+    const fs::path configPath = app.count("--config") > 0 ? fs::absolute(config) : fs::path(config);
+    bench.csvFile = fs::absolute(bench.csvFile).string();
+    if (!fs::is_directory(runDir / "Shader"))
+        return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
+    std::error_code cdError;
+    fs::current_path(runDir, cdError);
+    if (cdError)
+        return fail(kExitBadUsage, "cannot enter " + runDir.string() + " (" + cdError.message() + ")");
+
+    StartupTimes startup;
+    loadConfig(configPath.string());
+    if (AUTOMATIC_CAMERA_MOVEMENT == 0)
+        return fail(kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + configPath.string() + ": there is no flight");
+    // The lit pass and the camera's aspect follow the configured frame size.
+    const FrameSize first = soak ? soakOptions.size : bench.sizes.front();
+    WINDOW_WIDTH = first.width;
+    WINDOW_HEIGHT = first.height;
+    SceneDriver driver;
+    driver.prepareCameraPaths();
+    startup.settingsAndPaths = wallSeconds() - mainEntered;
+
+    std::string contextError;
+    if (!openHiddenContext(first.width, first.height, "skaldmark-benchmark", contextError))
+        return fail(1, contextError);
+    startup.context = wallSeconds() - mainEntered;
+    driver.buildScene();
+    startup.scene = wallSeconds() - mainEntered;
+    driver.captureEnvironments();
+    startup.environmentCapture = wallSeconds() - mainEntered;
+
+    const int exitCode = soak ? runSoak(driver, soakOptions) : runBenchmark(driver, bench, startup, mainEntered);
+    glfwTerminate();
+    driver.shutdown();
+    return exitCode;
+}

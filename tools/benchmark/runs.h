@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame_size.h"
+
+class SceneDriver;
+
+// Wall-clock milestones of start-up, in seconds since main was entered.
+struct StartupTimes {
+    double settingsAndPaths = 0;
+    double context = 0;
+    double scene = 0;
+    double environmentCapture = 0;
+    double firstFrame = 0;
+};
+
+struct BenchmarkOptions {
+    std::vector<FrameSize> sizes;
+    int warmupFrames = 10;
+    int stride = 20;
+    int lastStep = -1;  // -1: the end of the camera's route
+    std::string csvFile;
+    long sampleMicroseconds = 1000;
+};
+
+struct SoakOptions {
+    FrameSize size{320, 180};
+    int renderEvery = 10;
+    int extraSteps = 3000;
+    int rssEvery = 100;
+    double allowedGrowthPercent = 2.0;
+};
+
+// Both need the context current and the scene built and captured; both
+// return the process exit code.
+int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTimes startup, double mainEntered);
+int runSoak(SceneDriver& driver, const SoakOptions& options);
