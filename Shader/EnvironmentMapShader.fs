@@ -56,6 +56,10 @@ const float GLOW_RADIUS = 6.0;
 const float SHININESS = 96.0;
 
 const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the background
+// Spreads the fog over the village's distances: at the start density the sign
+// ahead of the camera still shows through, and the fade at the end still
+// ends on pure fog colour.
+const float FOG_DISTANCE_SCALE = 0.6;
 const float CAMERA_FAR_PLANE = 200.0;     // main camera: the scene must be fully fogged by then
 // Polished metal: mostly mirror even head-on, all mirror at grazing angles.
 const float REFLECTANCE_AT_NORMAL = 0.7;
@@ -110,7 +114,7 @@ vec3 applyFog(vec3 colour, float viewDistance)
 {
     if (!fog)
         return colour;
-    float d = max(fogDensity, 0.0) * viewDistance;
+    float d = max(fogDensity, 0.0) * FOG_DISTANCE_SCALE * viewDistance;
     float visibility = exp(-d * d);
     // Reach full fog just before the far plane: no seam where geometry is clipped.
     visibility *= 1.0 - smoothstep(0.75 * CAMERA_FAR_PLANE, 0.975 * CAMERA_FAR_PLANE, viewDistance);
