@@ -53,10 +53,12 @@ TEST_P(GeneratedModel, LoadsWithTexturedMeshesAndNoErrors) {
     // internal format, so nothing else would make a texture.
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("type: ", 0) == 0)
+        if (line.rfind("type: ", 0) == 0) {
             EXPECT_EQ(line, "type: 5121");
-        if (line.rfind("format: ", 0) == 0)
+        }
+        if (line.rfind("format: ", 0) == 0) {
             EXPECT_TRUE(line == "format: 6407" || line == "format: 6408") << line;
+        }
     }
 }
 

@@ -170,12 +170,12 @@ ModelData buildBridge() {
         midRail.push_back({x, deckY(x) + 0.16f, 0});
     }
     for (float z : {-0.07f, 0.07f}) {
-        MeshData stringer = tube(arch, {0.018f}, 6, true, 3.0f);
+        MeshData stringer = tube(arch, {0.018f}, 5, true, 3.0f);
         model.add("bridge_beams", stringer, translation({0, 0, z}));
     }
     for (float z : {-halfWidth + 0.008f, halfWidth - 0.008f}) {
-        model.add("bridge_beams", tube(rail, {0.012f}, 6, true, 3.0f), translation({0, 0, z}));
-        model.add("bridge_beams", tube(midRail, {0.008f}, 5, true, 3.0f), translation({0, 0, z}));
+        model.add("bridge_beams", tube(rail, {0.012f}, 5, true, 3.0f), translation({0, 0, z}));
+        model.add("bridge_beams", tube(midRail, {0.008f}, 4, true, 3.0f), translation({0, 0, z}));
         for (int i = 0; i <= 8; ++i) {
             const float x = -halfLength + 0.04f + i * (2 * (halfLength - 0.04f) / 8);
             model.add("bridge_beams", box({x - 0.012f, deckY(x) - 0.05f, z - 0.008f}, {x + 0.012f, deckY(x) + 0.32f, z + 0.008f}, 4.0f));

@@ -147,9 +147,9 @@ ModelData buildSkeleton() {
     const glm::mat4 frame = scaling(glm::vec3(1.44f)) * translation({0, -0.9f, 0});
     const float back = 0.194f, limbZ = back - 0.03f;
     auto bone = [&](const glm::vec3& a, const glm::vec3& b, float radius) {
-        model.add("skeleton_bone", tube({a, (a + b) * 0.5f, b}, {radius * 1.4f, radius * 0.8f, radius * 1.4f}, 6, true, 3.0f), frame);
+        model.add("skeleton_bone", tube({a, (a + b) * 0.5f, b}, {radius * 1.4f, radius * 0.8f, radius * 1.4f}, 5, true, 3.0f), frame);
     };
-    auto knob = [&](const glm::vec3& at, float radius) { model.add("skeleton_bone", uvSphere(radius, 8, 5), frame * translation(at)); };
+    auto knob = [&](const glm::vec3& at, float radius) { model.add("skeleton_bone", uvSphere(radius, 6, 4), frame * translation(at)); };
 
     model.add("skeleton_skull", ellipsoid({0.085f, 0.105f, 0.1f}, 14, 10), frame * translation({0, 1.66f, back - 0.1f}));
     model.add("skeleton_bone", ellipsoid({0.06f, 0.035f, 0.06f}, 10, 6), frame * translation({0, 1.565f, back - 0.13f}));
@@ -166,8 +166,8 @@ ModelData buildSkeleton() {
         const float y = 1.42f - k * 0.055f, width = 0.15f - 0.012f * std::abs(k - 2.0f);
         for (float side : {-1.0f, 1.0f}) {
             std::vector<glm::vec3> rib;
-            for (int i = 0; i <= 7; ++i) {
-                const float t = pi * 0.88f * i / 7.0f;
+            for (int i = 0; i <= 5; ++i) {
+                const float t = pi * 0.88f * i / 5.0f;
                 rib.push_back({side * width * std::sin(t), y - 0.04f * std::sin(t * 0.5f), back - 0.15f + 0.12f * std::cos(t)});
             }
             model.add("skeleton_bone", tube(rib, {0.011f}, 4, true, 3.0f), frame);
@@ -189,7 +189,7 @@ ModelData buildSkeleton() {
         model.add("skeleton_bone", box(wrist + glm::vec3(-0.03f, -0.07f, -0.012f), wrist + glm::vec3(0.03f, 0.0f, 0.012f), 8.0f), frame);
         for (int f = 0; f < 4; ++f) {
             const glm::vec3 base = wrist + glm::vec3(-0.022f + f * 0.015f, -0.07f, 0.0f);
-            bone(base, base + glm::vec3(side * 0.005f * f, -0.07f, 0.0f), 0.005f);
+            model.add("skeleton_bone", tube({base, base + glm::vec3(side * 0.005f * f, -0.07f, 0.0f)}, {0.006f, 0.004f}, 3, false), frame);
         }
         // Leg: thigh, knee, shin (two bones), foot pointing forward (-z).
         const glm::vec3 hip(side * 0.09f, 0.9f, limbZ), knee(side * 0.11f, 0.5f, limbZ), ankle(side * 0.11f, 0.08f, limbZ);

@@ -87,7 +87,7 @@ Image signFace(int width, int height, const std::string& text) {
             bool letter = lettersAt(x, y);
             bool shadow = !letter && (lettersAt(x - 4, y - 4) || lettersAt(x - 2, y - 2));
             if (letter)
-                colour = mixColour(hexColour(0xf2c94c), hexColour(0xffe9a0), static_cast<float>((y - top) % scale) / scale * 0.6f);
+                colour = mixColour(hexColour(0xffe27a), hexColour(0xfff6d8), static_cast<float>((y - top) % scale) / scale * 0.6f);
             else if (shadow)
                 colour = hexColour(0x140c06);
             image.set(x, y, colour);
@@ -102,9 +102,12 @@ ModelData buildVikingSign() {
     ModelData model;
     addDiffuseMaterial(model, "sign_face", signFace(1024, 256, "SKALDMARK"), 16.0f);
     addSurfaceMaterial(model, "sign_wood", woodSurface(256, hexColour(0x7a5532), hexColour(0x3a2614), 0, 523), 8.0f, 4.0f, 0.05f, 0.2f);
-    // Board 3.2 wide, 0.8 high, high on two posts so it shows from the flight above.
-    const float halfWidth = 1.6f, bottom = 1.15f, top = 1.95f, depth = 0.06f;
-    model.add("sign_wood", box({-halfWidth, bottom, -depth}, {halfWidth, top, depth}, 2.0f));
+    // Board 4.2 wide, 1.05 high, high on two posts so it shows from the flight above.
+    const float halfWidth = 2.1f, bottom = 1.6f, top = 2.65f, depth = 0.07f;
+    // The board leans back a little: towards the camera flying above, and up
+    // into the moonlight.
+    const glm::mat4 lean = translation({0, bottom, 0}) * rotationDegrees(-20.0f, {1, 0, 0}) * translation({0, -bottom, 0});
+    model.add("sign_wood", box({-halfWidth, bottom, -depth}, {halfWidth, top, depth}, 2.0f), lean);
     // The painted face, just in front of the board: readable from +z, which
     // the placement turns towards the camera's start.
     MeshData face;
@@ -113,14 +116,13 @@ ModelData buildVikingSign() {
     const unsigned int c = face.addVertex({halfWidth - 0.02f, top - 0.02f, depth + 0.004f}, {0, 0, 1}, {1, 1});
     const unsigned int d = face.addVertex({-halfWidth + 0.02f, top - 0.02f, depth + 0.004f}, {0, 0, 1}, {0, 1});
     face.addQuad(a, b, c, d);
-    model.add("sign_face", face);
-    for (float x : {-1.25f, 1.25f}) {
-        model.add("sign_wood", cylinder(0.08f, 0.07f, 2.15f, 8, true, 1.0f, 1.0f), translation({x, -0.1f, -depth - 0.08f}));
+    model.add("sign_face", face, lean);
+    for (float x : {-halfWidth - 0.1f, halfWidth + 0.1f}) {
+        model.add("sign_wood", cylinder(0.1f, 0.085f, 2.9f, 8, true, 1.0f, 1.0f), translation({x, -0.1f, -0.15f}));
         // A carved cap on each post.
-        model.add("sign_wood", cylinder(0.1f, 0.0f, 0.18f, 8, true), translation({x, 2.05f, -depth - 0.08f}));
+        model.add("sign_wood", cylinder(0.12f, 0.0f, 0.22f, 8, true), translation({x, 2.8f, -0.15f}));
     }
     // A little roof over the board keeps it from looking like a billboard.
-    model.add("sign_wood", box({-halfWidth - 0.1f, top + 0.02f, -depth - 0.2f}, {halfWidth + 0.1f, top + 0.07f, depth + 0.12f}, 2.0f),
-              rotationDegrees(0.0f, {1, 0, 0}));
+    model.add("sign_wood", box({-halfWidth - 0.1f, top + 0.02f, -depth - 0.2f}, {halfWidth + 0.1f, top + 0.07f, depth + 0.12f}, 2.0f), lean);
     return model;
 }

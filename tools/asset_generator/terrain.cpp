@@ -65,10 +65,14 @@ float applyPads(float x, float z, float h) {
 float padWeight(float x, float z, bool includePines) {
     float weight = 0.0f;
     for (const GroundPad& pad : pads()) {
-        if (!includePines && pad.label.rfind("pine", 0) == 0)
+        // Trees and the propped shield stand in grass; people trample the rest.
+        if (!includePines && (pad.label.rfind("pine", 0) == 0 || pad.label == "shield 4" || pad.label == "broadleaf tree"))
             continue;
-        const float distance = glm::length(glm::vec2(x, z) - pad.centre);
-        weight = std::max(weight, 1.0f - smoothstep(pad.innerRadius * 0.8f, pad.outerRadius * 0.7f, distance));
+        const glm::vec2 offset = glm::vec2(x, z) - pad.centre;
+        const float reach = pad.outerRadius * 0.7f;
+        if (std::abs(offset.x) > reach || std::abs(offset.y) > reach)
+            continue;  // most texels are far from every pad
+        weight = std::max(weight, 1.0f - smoothstep(pad.innerRadius * 0.8f, reach, glm::length(offset)));
     }
     return weight;
 }
@@ -108,7 +112,7 @@ float terrainHeight(float x, float z) {
     const float wobbleZ = (fbm(3.0f, z / 55.0f, 3, 26) - 0.5f) * 36.0f;
     const float rim = std::max({smoothstep(-88.0f, -118.0f, z + wobbleX * 0.4f) * 0.75f,
                                 smoothstep(134.0f, 190.0f, z + wobbleX),
-                                smoothstep(142.0f, 196.0f, x + wobbleZ) * smoothstep(6.0f, 30.0f, d),
+                                smoothstep(150.0f, 200.0f, x + wobbleZ) * smoothstep(6.0f, 30.0f, d),
                                 smoothstep(-462.0f, -515.0f, x + wobbleZ)});
     if (rim > 0.0f) {
         const float peaks = 35.0f + 80.0f * ridged(x / 80.0f, z / 80.0f, 4, 23);
@@ -208,6 +212,8 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     colour = mixColour(colour, earth, smoothstep(0.55f, 0.75f, fbm(x / 25.0f, z / 25.0f, 3, 35)) * 0.5f);
     colour = mixColour(colour, rock, smoothstep(0.28f, 0.48f, slope + (medium - 0.5f) * 0.15f));
     colour = mixColour(colour, rock, smoothstep(95.0f, 115.0f, h + medium * 10.0f));
+    // The knoll that props up shield 4 is a weathered boulder.
+    colour = mixColour(colour, rock, 1.0f - smoothstep(1.2f, 3.8f, glm::length(glm::vec2(x, z) - glm::vec2(52.5f, 57.0f)) + (fine - 0.5f)));
     colour = mixColour(colour, snow, smoothstep(135.0f, 150.0f, h + medium * 12.0f) * (1.0f - smoothstep(0.45f, 0.7f, slope)));
     if (x > streamStartX - 20.0f) {
         const float wet = 1.0f - smoothstep(4.5f, 7.5f, streamDistance(x, z) + (fine - 0.5f) * 1.5f);
@@ -369,10 +375,10 @@ bool writeTerrainMap(const TerrainGrid& grid, const std::string& path) {
             glm::vec3 colour = groundColour(grid, x, z) * (0.45f + 0.75f * std::max(0.0f, glm::dot(grid.surfaceNormal(x, z), light)));
             if (x > streamStartX && streamDistance(x, z) < waterHalfWidth && h < waterLevel)
                 colour = hexColour(0x2a5a80);
-            // Contour lines every 5 units (every 25 above 50).
-            const float spacing = h > 50.0f ? 25.0f : 5.0f;
-            if (std::fmod(h + 1000.0f, spacing) < 0.25f * (h > 50.0f ? 4.0f : 1.0f))
-                colour *= 0.6f;
+            // Contour lines every 5 units (every 25 above 50): where the band changes from the next pixel.
+            auto band = [](float height) { return std::floor(height / (height > 50.0f ? 25.0f : 5.0f)); };
+            if (band(h) != band(grid.surfaceHeight(x + unitsPerPixel, z)) || band(h) != band(grid.surfaceHeight(x, z + unitsPerPixel)))
+                colour *= 0.55f;
             map.set(px, py, colour);
         }
     }

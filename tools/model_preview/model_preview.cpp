@@ -103,6 +103,20 @@ struct Canvas {
                             for (int dx = 0; dx < scale; ++dx)
                                 put(x + (static_cast<int>(k) * (glyphWidth + 1) + col) * scale + dx, y + row * scale + dy, 255, 255, 200);
     }
+    // Halves the size, averaging 2 x 2 blocks: for the small copy kept in the docs.
+    Canvas halved() const {
+        Canvas small(width / 2, height / 2);
+        for (int y = 0; y < small.height; ++y)
+            for (int x = 0; x < small.width; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += rgb[((static_cast<size_t>(2 * y + dy)) * width + 2 * x + dx) * 3 + k];
+                    small.rgb[(static_cast<size_t>(y) * small.width + x) * 3 + k] = static_cast<unsigned char>(sum / 4);
+                }
+        return small;
+    }
     bool save(const std::string& path) const {
         ilInit();
         ilEnable(IL_FILE_OVERWRITE);
@@ -182,7 +196,7 @@ const std::vector<std::string> allModelPaths = {
     "firefly/firefly.obj",     "cube/sphere.obj",
 };
 
-int renderModelSheet(const Renderer& renderer, const std::string& out, const std::vector<std::string>& modelPaths) {
+int renderModelSheet(const Renderer& renderer, const std::string& out, const std::vector<std::string>& modelPaths, bool half) {
     const int cell = 220, label = 14, views = 3, perRow = 3;
     const int rows = static_cast<int>((modelPaths.size() + perRow - 1) / perRow);
     Canvas canvas(perRow * views * cell + (perRow - 1) * 6, rows * (cell + label));
@@ -212,7 +226,7 @@ int renderModelSheet(const Renderer& renderer, const std::string& out, const std
                   << model.boundsMin.y << ", " << model.boundsMin.z << ") - (" << model.boundsMax.x << ", "
                   << model.boundsMax.y << ", " << model.boundsMax.z << ")" << std::endl;
     }
-    return canvas.save(out) ? 0 : 1;
+    return (half ? canvas.halved() : canvas).save(out) ? 0 : 1;
 }
 
 glm::mat4 place(const InstancePlacement& p) {
@@ -290,7 +304,7 @@ int renderSceneSheet(const Renderer& renderer, const std::string& out, const std
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cout << "usage: model_preview models <sheet.png> [model paths...] | scene <sheet.png> [route keys...]" << std::endl;
+        std::cout << "usage: model_preview models <sheet.png> [--half] [model paths...] | scene <sheet.png> [route keys...]" << std::endl;
         return 2;
     }
     if (!glfwInit())
@@ -314,7 +328,10 @@ int main(int argc, char** argv) {
     int result = 2;
     if (mode == "models") {
         std::vector<std::string> paths(argv + 3, argv + argc);
-        result = renderModelSheet(renderer, argv[2], paths.empty() ? allModelPaths : paths);
+        const bool half = !paths.empty() && paths.front() == "--half";
+        if (half)
+            paths.erase(paths.begin());
+        result = renderModelSheet(renderer, argv[2], paths.empty() ? allModelPaths : paths, half);
     } else if (mode == "scene") {
         std::vector<int> keys;
         for (int i = 3; i < argc; ++i)
