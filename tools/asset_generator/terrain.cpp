@@ -323,6 +323,7 @@ bool checkTerrain(const TerrainGrid& grid, float margin) {
             sound = false;
         }
     };
+    checkPath("camera keys", cameraPositionKeys());
     checkPath("camera flight", interpolatePath(cameraPositionKeys(), 0.025f));
     checkPath("firefly flight", interpolatePath(fireflyKeyPoints, 0.025f));
     checkPath("firefly key points", fireflyKeyPoints);
