@@ -1,0 +1,220 @@
+// Tier 4: frames of the flight rendered headlessly with the demo's own passes,
+// checked against committed references and by invariants that hold on any
+// driver. One test builds the scene once and renders every frame in step
+// order, so the start-up is paid once.
+//
+// The references come from Mesa's llvmpipe with LP_NATIVE_VECTOR_WIDTH=128
+// (set by tests/CMakeLists.txt and scripts/refresh-references): llvmpipe
+// picks its code by CPU features, and 128-bit vectors are what every x86-64
+// processor has. Refresh them with scripts/refresh-references.
+#include <gtest/gtest.h>
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <IL/il.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/config.h"
+#include "app/scene_driver.h"
+#include "frame_comparison.h"
+#include "frame_measures.h"
+#include "frame_writer.h"
+#include "headless_context.h"
+#include "offscreen_frame.h"
+#include "offscreen_target.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 180;
+
+// Thresholds, from measurements at 320x180 on llvmpipe (Mesa, LLVM 15):
+// - run after run, and with 128- or 256-bit vectors, the frames are
+//   bit-identical (mean 0, largest 0);
+// - a coarser texture filter (LP_PERF=no_mip_linear, standing in for a
+//   neighbouring driver release) gives a mean of at most 0.37 and at most
+//   0.02 % of the pixels beyond 24/255;
+// - the flight one fixed step (1/60 s) off gives at least 0.19 % of the pixels
+//   beyond 24/255 at every drawn step (mean 0.5 to 53); step 0 is the canary
+//   for an off-by-one, its first step changes almost every pixel.
+// So: five times the filter spread passes, one step of drift fails everywhere.
+constexpr int kPixelLimit = 24;
+constexpr double kMaxMeanDifference = 1.0;
+constexpr double kMaxFractionOverLimit = 0.001;
+
+// Invariants, measured: spreads of 55 to 107 on the drawn frames; 16 glowing
+// pixels at step 700 against at most 1 where the firefly is out of view.
+constexpr int kMinBrightnessSpread = 30;
+constexpr int kGlowMinRed = 180;
+constexpr std::size_t kMinGlowPixels = 4;
+constexpr int kFogGrey = 128;  // the clear colour 0.5 in 8 bits
+constexpr int kFogTolerance = 2;
+
+struct FlightFrame {
+    int step;
+    const char* shows;
+    bool fireflyNearby;  // the firefly hangs in view, low over the lit ground
+    bool fadedOut;       // the end of the fade: nothing but fog
+};
+
+// Spread over the route, each showing different objects, plus the faded end.
+constexpr FlightFrame kFrames[] = {
+    {0, "the start: hills and fog", false, false},
+    {700, "the firefly low over the meadow by the broadleaf tree", true, false},
+    {1500, "the shield and the skeleton's camp", false, false},
+    {2250, "the river across the meadow", false, false},
+    {3100, "the log cabin under the mountains", false, false},
+    {3900, "the end of the fade into fog", false, true},
+};
+
+std::string stepName(int step) {
+    return "step " + std::to_string(step);
+}
+
+std::string describe(const FrameDifference& difference) {
+    char text[128];
+    std::snprintf(text, sizeof text, "mean difference %.3f, %.3f %% of pixels over %d, largest %d",
+                  difference.meanDifference, 100.0 * difference.fractionOverLimit, kPixelLimit,
+                  difference.largestDifference);
+    return text;
+}
+
+// Where a mismatching frame and its difference image go.
+fs::path mismatchDirectory() {
+    return fs::path(SKALDMARK_RUN_DIR) / "image-test-output";
+}
+
+bool refreshing() {
+    const char* value = std::getenv("SKALDMARK_REFRESH_REFERENCES");
+    return value && *value && std::string(value) != "0";
+}
+
+// Refresh mode: the frame becomes the reference; says what that changed.
+void storeReference(const Frame& frame, const fs::path& referenceFile) {
+    const std::optional<Frame> old = fs::exists(referenceFile) ? loadPng(referenceFile) : std::nullopt;
+    ASSERT_TRUE(writePng(frame, referenceFile.string())) << "cannot write " << referenceFile;
+    std::string change = "new";
+    if (old && old->width == frame.width && old->height == frame.height) {
+        const FrameDifference difference = compareFrames(frame, *old, kPixelLimit);
+        change = difference.largestDifference == 0 ? "unchanged" : "changed: " + describe(difference);
+    } else if (old) {
+        change = "changed size";
+    }
+    std::cout << "reference " << referenceFile.filename().string() << ": " << change << std::endl;
+}
+
+void checkAgainstReference(const Frame& frame, int step, const fs::path& referenceFile) {
+    const std::optional<Frame> reference = loadPng(referenceFile);
+    if (!reference) {
+        ADD_FAILURE() << stepName(step) << ": no readable reference " << referenceFile
+                      << "; make it with scripts/refresh-references";
+        return;
+    }
+    if (reference->width != frame.width || reference->height != frame.height) {
+        ADD_FAILURE() << stepName(step) << ": reference " << referenceFile << " is " << reference->width << "x"
+                      << reference->height << ", the frame " << frame.width << "x" << frame.height;
+        return;
+    }
+    const FrameDifference difference = compareFrames(frame, *reference, kPixelLimit);
+    std::cout << stepName(step) << ": " << describe(difference) << std::endl;
+    if (difference.meanDifference <= kMaxMeanDifference && difference.fractionOverLimit <= kMaxFractionOverLimit)
+        return;
+
+    const fs::path outDir = mismatchDirectory();
+    fs::create_directories(outDir);
+    const fs::path actualFile = outDir / ("actual-" + frameFileName(step));
+    const fs::path differenceFile = outDir / ("difference-" + frameFileName(step));
+    writePng(frame, actualFile.string());
+    writePng(differenceImage(frame, *reference), differenceFile.string());
+    char allowed[96];
+    std::snprintf(allowed, sizeof allowed, "allowed: mean %.2f, %.2f %% over %d", kMaxMeanDifference,
+                  100.0 * kMaxFractionOverLimit, kPixelLimit);
+    ADD_FAILURE() << stepName(step) << " differs from its reference " << referenceFile << ": " << describe(difference)
+                  << " (" << allowed << ").\n  actual frame: " << actualFile
+                  << "\n  difference (x4): " << differenceFile
+                  << "\n  If the change is intended, run scripts/refresh-references.";
+}
+
+// Returns whether every invariant held, so that a refresh keeps a broken frame out.
+bool checkInvariants(const Frame& frame, const FlightFrame& planned) {
+    if (planned.fadedOut) {
+        const int distance = largestDistanceFromGrey(frame, kFogGrey);
+        EXPECT_LE(distance, kFogTolerance) << stepName(planned.step) << ": the faded frame must be the fog grey everywhere";
+        return distance <= kFogTolerance;
+    }
+    const int spread = brightnessSpread(frame);
+    EXPECT_GE(spread, kMinBrightnessSpread) << stepName(planned.step) << " (" << planned.shows << ") is nearly uniform";
+    bool held = spread >= kMinBrightnessSpread;
+    if (planned.fireflyNearby) {
+        const std::size_t glowing = warmGlowPixels(frame, kGlowMinRed);
+        EXPECT_GE(glowing, kMinGlowPixels) << stepName(planned.step) << ": the firefly's warm light does not show";
+        held = held && glowing >= kMinGlowPixels;
+    }
+    return held;
+}
+
+}  // namespace
+
+TEST(FlightFrames, MatchReferencesAndHoldInvariants) {
+    // llvmpipe reads these when the context's driver loads: software
+    // rendering even beside a GPU, and 128-bit vectors on every processor.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+    resetProcessState();
+    std::error_code ignored;
+    fs::remove_all(mismatchDirectory(), ignored);  // no stale frames from an earlier run
+    TempDir settingsDir;
+    writeTextFile(settingsDir / "config.ini", "[Graphics]\nWINDOW_WIDTH=" + std::to_string(kFrameWidth) +
+                                                  "\nWINDOW_HEIGHT=" + std::to_string(kFrameHeight) +
+                                                  "\nQUICK_RENDER=0\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=1\n"
+                                                  "CAMERA_MOVEMENT_SPEED=0.025\n");
+    ScopedWorkingDirectory runDir(SKALDMARK_RUN_DIR);
+    loadConfig((settingsDir / "config.ini").string());
+
+    SceneDriver driver;
+    driver.prepareCameraPaths();
+    std::string error;
+    ASSERT_NE(openHiddenContext(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-image-tests", error), nullptr) << error;
+    ilInit();
+    // Names the driver and its vector width in the log, for reading a mismatch.
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::cout << "Rendering with " << renderer << std::endl;
+    if (refreshing()) {
+        ASSERT_TRUE(renderer.find("llvmpipe") != std::string::npos && renderer.find("128 bits") != std::string::npos)
+            << "references are made with llvmpipe at 128 bits (LP_NATIVE_VECTOR_WIDTH=128), not " << renderer
+            << "; use scripts/refresh-references";
+    }
+    driver.buildScene();
+    driver.captureEnvironments();
+    OffscreenTarget target;
+    ASSERT_TRUE(target.create(WINDOW_WIDTH, WINDOW_HEIGHT, error)) << error;
+
+    const fs::path referenceDir(SKALDMARK_REFERENCE_DIR);
+    int stepsTaken = 0;
+    for (const FlightFrame& planned : kFrames) {
+        for (; stepsTaken < planned.step; ++stepsTaken)
+            driver.fixedStep();
+        renderDemoFrame(driver, target);
+        const Frame frame = target.read();
+
+        const bool invariantsHeld = checkInvariants(frame, planned);
+        const fs::path referenceFile = referenceDir / frameFileName(planned.step);
+        if (refreshing() && invariantsHeld)
+            storeReference(frame, referenceFile);
+        else if (refreshing())
+            std::cout << "reference " << referenceFile.filename().string() << ": kept, the new frame is broken"
+                      << std::endl;
+        else
+            checkAgainstReference(frame, planned.step, referenceFile);
+    }
+    glfwTerminate();
+    driver.shutdown();
+}
