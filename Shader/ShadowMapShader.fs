@@ -74,6 +74,8 @@ const vec2 PCF_DISK[PCF_SAMPLES] = vec2[](
     vec2(0.6124, 0.2236), vec2(-0.6371, 0.2630), vec2(0.3071, -0.6563), vec2(0.2269, 0.7235),
     vec2(-0.6840, -0.3964), vec2(0.8024, -0.1764), vec2(-0.4897, 0.6966), vec2(-0.1131, -0.8730),
     vec2(0.6945, 0.5853), vec2(-0.9346, 0.0387), vec2(0.6817, -0.6784), vec2(-0.0456, 0.9864));
+// Outermost taps tried first; they sit in different directions around the disk.
+const int PCF_PROBES = 4;
 const float SHADOW_MAP_SIZE = 256.0;
 
 // Plane of the triangle being shaded, towards the viewer.
@@ -122,6 +124,20 @@ float luminance(vec3 c)
     return dot(c, vec3(0.299, 0.587, 0.114));
 }
 
+// 1 when the tap k of the disk sees the light, 0 when it is occluded. Each tap is
+// compared with the receiver's own plane along its direction, kept finite where
+// the plane is grazed.
+float shadowTap(vec3 fromLight, vec3 u, vec3 v, float radius, int k, float planeDistance,
+                vec3 receiverNormal, float current, float bias)
+{
+    vec3 tapDir = normalize(fromLight + (u * PCF_DISK[k].x + v * PCF_DISK[k].y) * radius);
+    float denominator = dot(tapDir, receiverNormal);
+    denominator = denominator < 0.0 ? min(denominator, -0.02) : max(denominator, 0.02);
+    float receiver = clamp(planeDistance / denominator, current * 0.5, current * 2.0);
+    float closest = textureLod(cubemap_tex, tapDir, 0.0).r * far_plane;
+    return receiver - bias > closest ? 0.0 : 1.0;
+}
+
 // Fraction of the first point light that reaches the fragment, by percentage-closer
 // filtering of the depth cube map. Each tap is compared with the receiver's own plane
 // along the tap's direction, so wide kernels on slanted ground need no large bias.
@@ -144,32 +160,31 @@ float pointShadow(vec3 receiverNormal, float viewDistance)
     vec3 v = cross(w, u);
 
     float planeDistance = dot(fromLight, receiverNormal);
-    float lit = 0.0;
-    for (int k = 0; k < PCF_SAMPLES; ++k) {
-        vec3 tap = fromLight + (u * PCF_DISK[k].x + v * PCF_DISK[k].y) * radius;
-        vec3 tapDir = normalize(tap);
-        // Distance along the tap to the receiver's plane, kept finite where the plane is grazed.
-        float denominator = dot(tapDir, receiverNormal);
-        denominator = denominator < 0.0 ? min(denominator, -0.02) : max(denominator, 0.02);
-        float receiver = clamp(planeDistance / denominator, current * 0.5, current * 2.0);
-        float closest = textureLod(cubemap_tex, tapDir, 0.0).r * far_plane;
-        lit += receiver - bias > closest ? 0.0 : 1.0;
-    }
+    // The outermost taps come last in the disk: when they all agree, the
+    // fragment lies wholly in light or wholly in shadow and the inner taps
+    // would change nothing, so only penumbrae pay for the full kernel.
+    float outer = 0.0;
+    for (int k = PCF_SAMPLES - PCF_PROBES; k < PCF_SAMPLES; ++k)
+        outer += shadowTap(fromLight, u, v, radius, k, planeDistance, receiverNormal, current, bias);
+    if (outer == 0.0 || outer == float(PCF_PROBES))
+        return outer / float(PCF_PROBES);
+    float lit = outer;
+    for (int k = 0; k < PCF_SAMPLES - PCF_PROBES; ++k)
+        lit += shadowTap(fromLight, u, v, radius, k, planeDistance, receiverNormal, current, bias);
     return lit / float(PCF_SAMPLES);
 }
 
-vec3 applyFog(vec3 colour, float viewDistance)
+// How much of the surface shows through the fog, 0 to 1.
+float fogVisibility(float viewDistance)
 {
     if (!fog)
-        return colour;
+        return 1.0;
     float d = max(fogDensity, 0.0) * FOG_DISTANCE_SCALE * viewDistance;
     float visibility = exp(-d * d);
     // Reach full fog just before the far plane: no seam where geometry is clipped.
     visibility *= 1.0 - smoothstep(0.75 * CAMERA_FAR_PLANE, 0.975 * CAMERA_FAR_PLANE, viewDistance);
     // Let a thickening fog end on exactly the fog colour.
-    if (visibility < 1.0 / 512.0)
-        visibility = 0.0;
-    return mix(FOG_COLOUR, colour, visibility);
+    return visibility < 1.0 / 512.0 ? 0.0 : visibility;
 }
 
 void main()
@@ -184,10 +199,16 @@ void main()
     vec3 albedo = diffuseTexel.rgb;
     float specularStrength = luminance(specularTexel);
 
-    vec3 geometricNormal = vertexNormal(faceN);
-    vec3 n = shadingNormal(geometricNormal, normalTexel);
     vec3 toView = viewPos - fs_in.worldPos;
     float viewDistance = length(toView);
+    float visibility = fogVisibility(viewDistance);
+    if (visibility == 0.0) {
+        FragColor = vec4(FOG_COLOUR, 1.0);   // wholly fogged: no lighting to pay for
+        return;
+    }
+
+    vec3 geometricNormal = vertexNormal(faceN);
+    vec3 n = shadingNormal(geometricNormal, normalTexel);
     vec3 v = viewDistance > 1e-5 ? toView / viewDistance : n;
 
     // Moonlight: a sky/ground hemisphere and a faint cold key along the directional light.
@@ -230,5 +251,5 @@ void main()
         colour += FIREFLY_TINT * attenuation * lightColour;
     }
 
-    FragColor = vec4(applyFog(colour, viewDistance), 1.0);
+    FragColor = vec4(mix(FOG_COLOUR, colour, visibility), 1.0);
 }
