@@ -36,6 +36,8 @@ const int MAX_POINT_LIGHTS = 4;
 layout (binding = 0) uniform sampler2D texture_diffuse1;
 layout (binding = 1) uniform sampler2D texture_specular1;
 layout (binding = 2) uniform sampler2D texture_normal1;
+// A tiling close-up detail map (the ground's); its alpha of exactly 128 marks it.
+layout (binding = 3) uniform sampler2D texture_height1;
 
 uniform DirLight dirLight;
 uniform PointLight pointLights[MAX_POINT_LIGHTS];
@@ -59,6 +61,11 @@ const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
 const float GLOW_RADIUS = 6.0;
 const float SHININESS = 48.0;
+// Detail tiles per texture-coordinate unit, and the view distances over which
+// the detail fades out before its repetition could show.
+const float DETAIL_REPEAT = 96.0;
+const float DETAIL_FADE_START = 25.0;
+const float DETAIL_FADE_END = 70.0;
 
 const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the background
 // Spreads the fog over the village's distances: at the start density the sign
@@ -193,10 +200,10 @@ void main()
     vec4 diffuseTexel = texture(texture_diffuse1, fs_in.texCoords);
     vec3 specularTexel = texture(texture_specular1, fs_in.texCoords).rgb;
     vec3 normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
+    vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
     vec3 faceN = faceNormal();
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
-    vec3 albedo = diffuseTexel.rgb;
     float specularStrength = luminance(specularTexel);
 
     vec3 toView = viewPos - fs_in.worldPos;
@@ -205,6 +212,12 @@ void main()
     if (visibility == 0.0) {
         FragColor = vec4(FOG_COLOUR, 1.0);   // wholly fogged: no lighting to pay for
         return;
+    }
+
+    vec3 albedo = diffuseTexel.rgb;
+    if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
+        float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
+        albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
     }
 
     vec3 geometricNormal = vertexNormal(faceN);

@@ -42,6 +42,8 @@ bool writeMaterials(const ModelData& model, const std::filesystem::path& file) {
             std::fprintf(out, "map_Ks %s\n", m.specularMap.c_str());
         if (!m.normalMap.empty())
             std::fprintf(out, "map_bump %s\n", m.normalMap.c_str());
+        if (!m.detailMap.empty())
+            std::fprintf(out, "map_Ka %s\n", m.detailMap.c_str());
     }
     return std::fclose(out) == 0;
 }
@@ -71,9 +73,42 @@ bool writeGeometry(const ModelData& model, const std::filesystem::path& file, co
     return std::fclose(out) == 0;
 }
 
+// A mesh binds only the textures its material names, and a sampler of a map
+// it lacks reads whatever an earlier draw left on that unit. So every
+// material names all four maps; missing ones become plain images of the
+// model's own: a faint specular, a flat normal map and a detail map that
+// changes nothing.
+ModelData withPlainMaps(ModelData model, const std::string& stem) {
+    const struct {
+        std::string Material::*map;
+        const char* suffix;
+        glm::vec4 colour;
+    } plainMaps[] = {
+        {&Material::specularMap, "_plain_specular.png", glm::vec4(0.1f, 0.1f, 0.1f, 1.0f)},
+        {&Material::normalMap, "_plain_normal.png", glm::vec4(0.5f, 0.5f, 1.0f, 1.0f)},
+        {&Material::detailMap, "_plain_detail.png", glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)},
+    };
+    for (const auto& plain : plainMaps) {
+        const std::string fileName = stem + plain.suffix;
+        bool used = false;
+        for (Material& material : model.materials)
+            if ((material.*plain.map).empty()) {
+                material.*plain.map = fileName;
+                used = true;
+            }
+        if (used) {
+            Image image(4, 4, 4);
+            image.fill([&](float, float) { return plain.colour; });
+            model.addImage(fileName, std::move(image));
+        }
+    }
+    return model;
+}
+
 }  // namespace
 
-bool writeModel(const ModelData& model, const std::string& outDir, const std::string& relativePath) {
+bool writeModel(const ModelData& source, const std::string& outDir, const std::string& relativePath) {
+    const ModelData model = withPlainMaps(source, std::filesystem::path(relativePath).stem().string());
     for (const auto& [material, mesh] : model.meshes) {
         const std::string fault = checkMesh(mesh);
         if (!fault.empty()) {

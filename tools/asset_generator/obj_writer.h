@@ -13,6 +13,10 @@ struct Material {
     glm::vec3 specular{0.2f};
     float shininess = 16.0f;
     std::string diffuseMap, specularMap, normalMap;
+    // Tiling close-up detail (map_Ka, sampled as texture_height1): RGB
+    // multiplies the diffuse colour at 2x, so 128 grey changes nothing; the
+    // image's alpha is 128 everywhere, which marks it as a detail map.
+    std::string detailMap;
 };
 
 struct NamedImage {
@@ -35,5 +39,6 @@ struct ModelData {
 };
 
 // Writes <outDir>/<relativePath> (an .obj), its .mtl beside it and the
-// images. Checks every mesh first; returns false after a message on any fault.
+// images, giving every material all four maps (plain ones where it names
+// none). Checks every mesh first; returns false after a message on any fault.
 bool writeModel(const ModelData& model, const std::string& outDir, const std::string& relativePath);

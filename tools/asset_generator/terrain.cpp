@@ -245,6 +245,29 @@ Image waterTexture() {
     return image;
 }
 
+Image flatImage(const glm::vec3& colour) {
+    Image image(4, 4, 3);
+    image.fill([&](float, float) { return glm::vec4(colour, 1.0f); });
+    return image;
+}
+
+// Grass tufts, soil crumbs and pebbles around mid-grey, repeating seamlessly:
+// the baked ground colour is too coarse for the close passes over the meadow.
+Image groundDetailTexture() {
+    Image image(256, 256, 4);
+    image.fill([](float u, float v) {
+        const float clumps = tiledFbm(u * 8.0f, v * 8.0f, 8, 3, 71);
+        const float blades = tiledFbm(u * 48.0f, v * 48.0f, 48, 2, 72);
+        const float crumbs = tiledNoise(u * 96.0f, v * 96.0f, 96, 73);
+        float shade = 0.5f + (clumps - 0.5f) * 0.22f + (blades - 0.5f) * 0.30f + (crumbs - 0.5f) * 0.12f;
+        shade = glm::clamp(shade, 0.22f, 0.78f);
+        // A hint of colour: greener tufts, browner hollows.
+        const glm::vec3 tint = mixColour(glm::vec3(1.04f, 0.98f, 0.92f), glm::vec3(0.96f, 1.04f, 0.96f), blades);
+        return glm::vec4(glm::clamp(tint * shade, glm::vec3(0.0f), glm::vec3(1.0f)), 128.0f / 255.0f);
+    });
+    return image;
+}
+
 MeshData waterStrip() {
     MeshData mesh;
     const float step = 4.0f;
@@ -292,15 +315,23 @@ MeshData gridPart(const TerrainGrid& grid, size_t firstColumn, size_t lastColumn
 ModelData buildLandscape(const TerrainGrid& grid) {
     ModelData model;
     const size_t split = highlandColumns;  // the column shared by both meshes
-    model.addMaterial({"highland", glm::vec3(1.0f), glm::vec3(0.05f), 4.0f, "highland_diffuse.png", "", ""});
-    model.addMaterial({"valley", glm::vec3(1.0f), glm::vec3(0.05f), 4.0f, "valley_diffuse.png", "", ""});
-    model.addMaterial({"water", glm::vec3(1.0f), glm::vec3(0.6f), 64.0f, "water_diffuse.png", "", ""});
+    // Every material names its specular map: a mesh without one would sample
+    // whatever an earlier draw left on that texture unit.
+    model.addMaterial({"highland", glm::vec3(1.0f), glm::vec3(0.05f), 4.0f, "highland_diffuse.png",
+                       "ground_specular.png", "", "ground_detail.png"});
+    model.addMaterial({"valley", glm::vec3(1.0f), glm::vec3(0.05f), 4.0f, "valley_diffuse.png",
+                       "ground_specular.png", "", "ground_detail.png"});
+    model.addMaterial({"water", glm::vec3(1.0f), glm::vec3(0.6f), 64.0f, "water_diffuse.png", "water_specular.png", "",
+                       ""});
     model.add("highland", gridPart(grid, 0, split));
     model.add("valley", gridPart(grid, split, grid.xs.size() - 1));
     model.add("water", waterStrip());
     model.addImage("highland_diffuse.png", bakeGroundTexture(grid, 1024, grid.xs.front(), grid.xs[split], grid.zs.front(), grid.zs.back()));
     model.addImage("valley_diffuse.png", bakeGroundTexture(grid, 2048, grid.xs[split], grid.xs.back(), grid.zs.front(), grid.zs.back()));
     model.addImage("water_diffuse.png", waterTexture());
+    model.addImage("ground_detail.png", groundDetailTexture());
+    model.addImage("ground_specular.png", flatImage(glm::vec3(0.06f)));
+    model.addImage("water_specular.png", flatImage(glm::vec3(0.7f)));
     return model;
 }
 

@@ -163,7 +163,7 @@ Image specularFrom(const Image& height, float base, float gain) {
 
 void addSurfaceMaterial(ModelData& model, const std::string& name, const SurfaceImages& surface, float shininess,
                         float normalStrength, float specularBase, float specularGain) {
-    Material material{name, glm::vec3(1.0f), glm::vec3(0.5f), shininess, name + "_diffuse.png", "", ""};
+    Material material{name, glm::vec3(1.0f), glm::vec3(0.5f), shininess, name + "_diffuse.png", "", "", ""};
     model.addImage(material.diffuseMap, surface.colour);
     if (normalStrength > 0.0f) {
         material.normalMap = name + "_normal.png";
@@ -177,6 +177,6 @@ void addSurfaceMaterial(ModelData& model, const std::string& name, const Surface
 }
 
 void addDiffuseMaterial(ModelData& model, const std::string& name, Image diffuse, float shininess, const glm::vec3& specular) {
-    model.addMaterial({name, glm::vec3(1.0f), specular, shininess, name + "_diffuse.png", "", ""});
+    model.addMaterial({name, glm::vec3(1.0f), specular, shininess, name + "_diffuse.png", "", "", ""});
     model.addImage(name + "_diffuse.png", std::move(diffuse));
 }
