@@ -50,4 +50,26 @@ TEST(DemoBinary, MalformedSettingsFileIsUsedSilently) {
     EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
 }
 
+// Without automatic movement the camera's route is never interpolated: only
+// the firefly's path line is printed, while the scene is built.
+TEST(DemoBinary, WithoutAutomaticMovementOnlyTheFireflyPathIsBuilt) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"
+                                    "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\n"));
+    DemoProcess demo(fixture);
+
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(demo.waitForOutput("interpList: 2940\n", kStartupSeconds)) << demo.standardOutput();
+    ASSERT_TRUE(requestWindowClose(window->id));
+    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
+
+    const std::string output = demo.standardOutput();
+    size_t lines = 0;
+    for (size_t at = output.find("interpList: "); at != std::string::npos; at = output.find("interpList: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << output;
+    EXPECT_EQ(output.find("ERROR::"), std::string::npos) << output;
+    EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
+}
+
 }  // namespace
