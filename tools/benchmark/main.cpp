@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     app.add_option("--rss-every", soakOptions.rssEvery, "Soak: sample resident memory every Nth step")
         ->check(CLI::Range(1, 100000));
     app.add_option("--max-growth", soakOptions.allowedGrowthPercent,
-                   "Soak: allowed growth of resident memory over the second half, in percent")
+                   "Soak: allowed growth of median resident memory from the third to the last quarter, in percent")
         ->check(CLI::Range(0.0, 100.0));
     CLI11_PARSE(app, argc, argv);
 

@@ -41,14 +41,28 @@ int runSoak(SceneDriver& driver, const SoakOptions& options) {
         }
     }
 
-    // Start-up and the first frames may still grow; the second half may not.
+    // Start-up may still grow; the second half may not. Its two quarters are
+    // compared by their medians: the allocators (ASan's above all) map and
+    // drop large blocks now and then, and a single sample's spike is not a trend.
+    if (resident.size() < 4) {
+        std::cout << "Soak FAILED: only " << resident.size() << " memory samples; lower --rss-every" << std::endl;
+        return 1;
+    }
     const std::size_t half = resident.size() / 2;
-    const long baseline = resident[half];
-    const long peak = *std::max_element(resident.begin() + static_cast<std::ptrdiff_t>(half), resident.end());
-    const double growthPercent = baseline > 0 ? 100.0 * static_cast<double>(peak - baseline) / baseline : 0.0;
+    const std::size_t threeQuarters = half + (resident.size() - half) / 2;
+    auto medianOf = [&](std::size_t begin, std::size_t end) {
+        std::vector<long> part(resident.begin() + static_cast<std::ptrdiff_t>(begin),
+                               resident.begin() + static_cast<std::ptrdiff_t>(end));
+        std::nth_element(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2), part.end());
+        return part[part.size() / 2];
+    };
+    const long third = medianOf(half, threeQuarters);
+    const long fourth = medianOf(threeQuarters, resident.size());
+    const long peak = *std::max_element(resident.begin(), resident.end());
+    const double growthPercent = third > 0 ? 100.0 * static_cast<double>(fourth - third) / third : 0.0;
     const bool steady = growthPercent <= options.allowedGrowthPercent;
-    std::cout << "Soak " << (steady ? "passed" : "FAILED") << ": resident memory in the second half from "
-              << baseline << " KiB to a peak of " << peak << " KiB (" << growthPercent << "%, allowed "
-              << options.allowedGrowthPercent << "%)" << std::endl;
+    std::cout << "Soak " << (steady ? "passed" : "FAILED") << ": median resident memory " << third
+              << " KiB in the third quarter, " << fourth << " KiB in the last (" << growthPercent << "%, allowed "
+              << options.allowedGrowthPercent << "%); peak " << peak << " KiB" << std::endl;
     return steady ? 0 : 1;
 }
