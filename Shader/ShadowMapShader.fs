@@ -74,13 +74,12 @@ const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the 
 const float FOG_DISTANCE_SCALE = 0.6;
 const float CAMERA_FAR_PLANE = 200.0;     // main camera: the scene must be fully fogged by then
 
-const int PCF_SAMPLES = 20;
+// A golden-angle spiral over the unit disk, inner taps first.
+const int PCF_SAMPLES = 12;
 const vec2 PCF_DISK[PCF_SAMPLES] = vec2[](
-    vec2(0.1581, 0.0000), vec2(-0.2019, 0.1850), vec2(0.0309, -0.3522), vec2(0.2545, 0.3320),
-    vec2(-0.4671, -0.0826), vec2(0.4425, -0.2815), vec2(-0.1480, 0.5505), vec2(-0.2822, -0.5434),
-    vec2(0.6124, 0.2236), vec2(-0.6371, 0.2630), vec2(0.3071, -0.6563), vec2(0.2269, 0.7235),
-    vec2(-0.6840, -0.3964), vec2(0.8024, -0.1764), vec2(-0.4897, 0.6966), vec2(-0.1131, -0.8730),
-    vec2(0.6945, 0.5853), vec2(-0.9346, 0.0387), vec2(0.6817, -0.6784), vec2(-0.0456, 0.9864));
+    vec2(0.2041, 0.0000), vec2(-0.2607, 0.2388), vec2(0.0399, -0.4547), vec2(0.3286, 0.4286),
+    vec2(-0.6030, -0.1067), vec2(0.5712, -0.3634), vec2(-0.1911, 0.7107), vec2(-0.3644, -0.7016),
+    vec2(0.7906, 0.2887), vec2(-0.8224, 0.3395), vec2(0.3965, -0.8472), vec2(0.2930, 0.9341));
 // Outermost taps tried first; they sit in different directions around the disk.
 const int PCF_PROBES = 4;
 const float SHADOW_MAP_SIZE = 256.0;
