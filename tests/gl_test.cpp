@@ -1,23 +1,48 @@
 #include "gl_test.h"
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <vector>
+
+namespace {
+
+GLFWwindow* createHiddenContext() {
+    if (!glfwInit())
+        return nullptr;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* created = glfwCreateWindow(64, 64, "skaldmark-test", nullptr, nullptr);
+    if (!created) {
+        glfwTerminate();
+        return nullptr;
+    }
+    glfwMakeContextCurrent(created);
+    if (!gladLoadGL(glfwGetProcAddress)) {
+        glfwTerminate();
+        return nullptr;
+    }
+    glEnable(GL_DEPTH_TEST);
+    return created;
+}
+
+}  // namespace
 
 GLFWwindow* testContextWindow() {
     static GLFWwindow* window = [] () -> GLFWwindow* {
-        if (!glfwInit())
-            return nullptr;
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* created = glfwCreateWindow(64, 64, "skaldmark-test", nullptr, nullptr);
-        if (!created)
-            return nullptr;
-        glfwMakeContextCurrent(created);
-        if (!gladLoadGL(glfwGetProcAddress))
-            return nullptr;
-        glEnable(GL_DEPTH_TEST);
-        return created;
+        glfwSetErrorCallback([](int code, const char* description) {
+            std::fprintf(stderr, "GLFW error %d: %s\n", code, description);
+        });
+        // A busy virtual display has been seen to refuse a context now and
+        // then while many test processes start at once; try a few times.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (GLFWwindow* created = createHiddenContext())
+                return created;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250 << attempt));
+        }
+        return nullptr;
     }();
     return window;
 }
