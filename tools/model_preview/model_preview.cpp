@@ -6,10 +6,12 @@
 #include "camera/camera_route.h"
 #include "scene/instance_placement.h"
 #include "../asset_generator/bitmap_font.h"
+#include "frame_writer.h"
+#include "headless_context.h"
+#include "offscreen_target.h"
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -117,58 +119,34 @@ struct Canvas {
                 }
         return small;
     }
-    bool save(const std::string& path) const {
-        ilInit();
-        ilEnable(IL_FILE_OVERWRITE);
-        ILuint image = 0;
-        ilGenImages(1, &image);
-        ilBindImage(image);
-        ilTexImage(width, height, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, const_cast<unsigned char*>(rgb.data()));
-        ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-        const bool ok = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
-        ilDeleteImages(1, &image);
-        return ok;
-    }
+    bool save(const std::string& path) const { return writePng(Frame{width, height, rgb}, path); }
 };
 
 // An offscreen colour + depth target of one cell's size.
 class CellTarget {
 public:
-    CellTarget(int w, int h) : width_(w), height_(h) {
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        GLuint colour = 0, depth = 0;
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    CellTarget(int w, int h) {
+        std::string error;
+        if (!target_.create(w, h, error))
+            std::cout << "model_preview: " << error << std::endl;
     }
     void begin() const {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, width_, height_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+        glViewport(0, 0, target_.width, target_.height);
         glClearColor(0.55f, 0.6f, 0.7f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void copyTo(Canvas& canvas, int x0, int y0) const {
-        std::vector<unsigned char> pixels(static_cast<size_t>(width_) * height_ * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const unsigned char* p = &pixels[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+        const Frame frame = target_.read();
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const unsigned char* p = &frame.rgb[y * frame.rowBytes() + static_cast<size_t>(x) * 3];
                 canvas.put(x0 + x, y0 + y, p[0], p[1], p[2]);
             }
     }
-    int width() const { return width_; }
-    int height() const { return height_; }
 
 private:
-    int width_, height_;
-    GLuint fbo_ = 0;
+    OffscreenTarget target_;
 };
 
 struct Renderer {
@@ -307,21 +285,11 @@ int main(int argc, char** argv) {
         std::cout << "usage: model_preview models <sheet.png> [--half] [model paths...] | scene <sheet.png> [route keys...]" << std::endl;
         return 2;
     }
-    if (!glfwInit())
-        return 1;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "model-preview", nullptr, nullptr);
-    if (!window) {
-        std::cout << "model_preview: no OpenGL 4.4 context (run under Xvfb)" << std::endl;
+    std::string error;
+    if (!openHiddenContext(64, 64, "model-preview", error)) {
+        std::cout << "model_preview: " << error << std::endl;
         return 1;
     }
-    glfwMakeContextCurrent(window);
-    if (!gladLoadGL(glfwGetProcAddress))
-        return 1;
-    glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);  // wrongly wound faces show up as holes
     const Renderer renderer{buildProgram()};
     const std::string mode = argv[1];
