@@ -35,6 +35,15 @@ TEST(DemoBinary, ZeroWindowWidthFailsToCreateTheWindow) {
     EXPECT_EQ(demo.standardOutput(), "Failed to create GLFW window\n");
 }
 
+// Without a display the windowing library cannot start. The demo says so and
+// ends with -1 at once: with no terminal on standard input it does not wait.
+TEST(DemoBinary, WithoutADisplayFailsToStartTheWindowingLibrary) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=240\n"));
+    DemoProcess demo(fixture, DemoProcess::Display::None);
+    EXPECT_EQ(demo.waitForExit(60.0), 255);
+    EXPECT_EQ(demo.standardOutput(), "Failed to init glfw\n");
+}
+
 TEST(DemoBinary, MalformedSettingsFileIsUsedSilently) {
     DemoFixture fixture(std::string("garbage without equals sign\n[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=240\n"
                                     "[Controls\nAUTOMATIC_CAMERA_MOVEMENT=0\n"));

@@ -31,12 +31,16 @@ DemoFixture::~DemoFixture() {
     fs::remove_all(root_, ignored);
 }
 
-DemoProcess::DemoProcess(const DemoFixture& fixture)
+DemoProcess::DemoProcess(const DemoFixture& fixture, Display display)
     : stdoutFile_(fixture.runDir() / "stdout.txt"), stderrFile_(fixture.runDir() / "stderr.txt") {
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(fixture.runDir().c_str()) != 0)
             _exit(127);
+        if (display == Display::None) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         const int out = open(stdoutFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);

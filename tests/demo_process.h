@@ -27,7 +27,9 @@ private:
 // standard output and error going to files there.
 class DemoProcess {
 public:
-    explicit DemoProcess(const DemoFixture& fixture);
+    enum class Display { Inherited, None };
+    // `Display::None` starts it without a display to connect to.
+    explicit DemoProcess(const DemoFixture& fixture, Display display = Display::Inherited);
     ~DemoProcess();  // kills the process if it still runs
 
     pid_t pid() const { return pid_; }
