@@ -81,8 +81,12 @@ void GameObject::draw(ShaderType kind, Camera* drawCamera, Frustum* frustum, boo
     camera = drawCamera;
     if (cull && frustum && frustum->hasPlanes && !frustum->isBoxVisible(boundingBox->min, boundingBox->max))
         return;
-    Shader* shader = render(kind);
-    if (!shader || !model)
+    if (Shader* shader = render(kind))
+        drawModel(shader);
+}
+
+void GameObject::drawModel(Shader* shader) {
+    if (!model)
         return;
     // A kind the class does not upload for leaves the last program in use;
     // the meshes must still go through this object's program of that kind.

@@ -43,6 +43,8 @@ public:
     // Stores the camera, skips the object when cull is on and its box lies
     // outside the frustum, else renders and draws the model.
     void draw(ShaderType kind, Camera* camera, Frustum* frustum, bool cull);
+    // Draws the model's meshes with the program of `shader`, made current first.
+    void drawModel(Shader* shader);
 
     std::array<Shader*, kShaderTypeCount> shaders{};
     unsigned int environmentCubeMap = 0;

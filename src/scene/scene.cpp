@@ -1,13 +1,9 @@
 #include "scene/scene.h"
 
-#include <glad/gl.h>
-
 #include "app/config.h"
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "gpu/gl_errors.h"
-#include "gpu/model.h"
-#include "gpu/shader.h"
 #include "lighting/light.h"
 
 namespace {
@@ -173,10 +169,8 @@ void Scene::drawLand(ShaderType kind) {
     Land copy(*land);
     ++drawAttempts;
     copy.camera = camera;
-    if (Shader* shader = copy.render(kind)) {
-        glUseProgram(shader->programId);
-        copy.model->draw(shader->programId);
-    }
+    if (Shader* shader = copy.render(kind))
+        copy.drawModel(shader);
 }
 
 // The copy shares the firefly's box, so the draw scale is undone afterwards:
