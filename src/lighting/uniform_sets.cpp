@@ -58,6 +58,17 @@ void bindCubeMap(Shader* shader, const char* sampler, unsigned int cubeMap) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
 }
 
+// The planes, the fog density and the shadow cube map on unit 5, into the
+// program in use.
+void uploadShadowSampling(Shader* shader, float nearPlane, float farPlane) {
+    const float density = fogDensity;
+    const unsigned int cubeMap = shadowCubeMap;
+    glUniform1f(location(shader, "near_plane"), nearPlane);
+    glUniform1f(location(shader, "far_plane"), farPlane);
+    glUniform1f(location(shader, "fogDensity"), density);
+    bindCubeMap(shader, "cubemap_tex", cubeMap);
+}
+
 }  // namespace
 
 void setLitUniforms(Shader* shader, Camera* camera, std::vector<PointLight*>* pointLights,
@@ -91,20 +102,15 @@ void setDepthUniforms(Shader* shader, const std::vector<glm::mat4>& lightSpaceMa
 }
 
 void setShadowUniformsWithoutLight(Shader* shader, const glm::mat4&, float nearPlane, float farPlane) {
-    const float density = fogDensity;
-    const unsigned int cubeMap = shadowCubeMap;
     glUseProgram(shader->programId);
-    glUniform1f(location(shader, "near_plane"), nearPlane);
-    glUniform1f(location(shader, "far_plane"), farPlane);
-    glUniform1f(location(shader, "fogDensity"), density);
-    bindCubeMap(shader, "cubemap_tex", cubeMap);
+    uploadShadowSampling(shader, nearPlane, farPlane);
 }
 
-void setShadowUniforms(Shader* shader, const glm::mat4& model, glm::vec4 lightPosition, float nearPlane,
+void setShadowUniforms(Shader* shader, const glm::mat4&, glm::vec4 lightPosition, float nearPlane,
                        float farPlane) {
     glUseProgram(shader->programId);
     glUniform4f(location(shader, "lightPos"), lightPosition.x, lightPosition.y, lightPosition.z, lightPosition.w);
-    setShadowUniformsWithoutLight(shader, model, nearPlane, farPlane);
+    uploadShadowSampling(shader, nearPlane, farPlane);
 }
 
 void setBasicUniforms(Shader* shader, Camera* camera, const glm::mat4& model) {
