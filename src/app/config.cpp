@@ -11,6 +11,7 @@ int WINDOW_WIDTH = 1920;
 int QUICK_RENDER = 0;
 int AUTOMATIC_CAMERA_MOVEMENT = 1;
 double CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
+int CURSOR_DISABLED = 0;
 
 namespace {
 
@@ -40,8 +41,7 @@ bool loadConfig(const std::string& fileName) {
     AUTOMATIC_CAMERA_MOVEMENT = static_cast<int>(reader.GetInteger("Controls", "AUTOMATIC_CAMERA_MOVEMENT", 1));
     CAMERA_MOVEMENT_SPEED = acceptedMovementSpeed(
         reader.GetReal("Controls", "CAMERA_MOVEMENT_SPEED", kDefaultCameraMovementSpeed));
-    // Accepted for compatibility with older settings files; the demo takes no input.
-    (void)reader.GetInteger("Controls", "CURSOR_DISABLED", 0);
+    CURSOR_DISABLED = static_cast<int>(reader.GetInteger("Controls", "CURSOR_DISABLED", 0));
     return false;
 }
 
@@ -52,4 +52,5 @@ void resetConfig() {
     QUICK_RENDER = 0;
     AUTOMATIC_CAMERA_MOVEMENT = 1;
     CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
+    CURSOR_DISABLED = 0;
 }

@@ -10,6 +10,8 @@ extern int WINDOW_WIDTH;
 extern int QUICK_RENDER;
 extern int AUTOMATIC_CAMERA_MOVEMENT;
 extern double CAMERA_MOVEMENT_SPEED;
+// Non-zero, with AUTOMATIC_CAMERA_MOVEMENT 0: the camera is steered by hand.
+extern int CURSOR_DISABLED;
 
 // Accepted range of CAMERA_MOVEMENT_SPEED, the spline step of every path.
 // Below the minimum the paths grow past ~90,000 points and start-up crawls.

@@ -15,3 +15,5 @@ unsigned takeDueSteps(FrameClock& clock, bool automaticMovement) {
     }
     return steps;
 }
+
+void holdFrameClock(FrameClock& clock, float now) { clock.lastFrameTime = now; }

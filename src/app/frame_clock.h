@@ -15,3 +15,7 @@ void advanceFrameClock(FrameClock& clock, float now);
 // Number of whole steps due now; subtracts them from the accumulator one by
 // one. Returns 0 and leaves the accumulator growing when movement is off.
 unsigned takeDueSteps(FrameClock& clock, bool automaticMovement);
+
+// Lets the time since the previous frame pass without simulating it: while
+// the demo is paused no steps come due and none are made up on resuming.
+void holdFrameClock(FrameClock& clock, float now);

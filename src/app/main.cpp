@@ -1,5 +1,6 @@
 // skaldmark-demo: opens the window and flies the camera through the village
-// until the window is closed. Settings come from "../config.ini".
+// (or lets the viewer steer it) until the window is closed or Escape is
+// pressed. Settings come from "../config.ini".
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -8,6 +9,7 @@
 
 #include "app/config.h"
 #include "app/console_wait.h"
+#include "app/controls.h"
 #include "app/frame_clock.h"
 #include "app/scene_driver.h"
 
@@ -55,19 +57,29 @@ int main() {
     driver.buildScene();
     driver.captureEnvironments();
 
+    Controls controls(window);
     FrameClock clock;
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
     while (!glfwWindowShouldClose(window)) {
-        advanceFrameClock(clock, static_cast<float>(glfwGetTime()));
-        for (unsigned due = takeDueSteps(clock, AUTOMATIC_CAMERA_MOVEMENT != 0); due > 0; --due)
-            driver.fixedStep();
+        const float now = static_cast<float>(glfwGetTime());
+        if (controls.clockHeld())
+            holdFrameClock(clock, now);
+        else
+            advanceFrameClock(clock, now);
+        controls.turnCamera();
+        for (unsigned due = takeDueSteps(clock, controls.stepsRun()); due > 0; --due) {
+            controls.moveCamera();
+            if (controls.sceneRuns())
+                driver.fixedStep();
+        }
 
         driver.setRenderSwitches();
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         driver.renderPasses();
         driver.drawEnvironmentObjects();
+        controls.saveScreenshotIfAsked();
 
         glfwSwapBuffers(window);
         glfwPollEvents();

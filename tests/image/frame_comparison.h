@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "frame.h"
+#include "gpu/frame.h"
 
 // How far a rendered frame is from its reference. A pixel's difference is the
 // largest absolute difference of its three channels (0..255).

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "frame.h"
+#include "gpu/frame.h"
 
 // Measures behind the frame invariants that hold on any driver.
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "frame.h"
+#include "gpu/frame.h"
 
 // Frames tiled left to right, top to bottom, as downscaled thumbnails on a
 // dark background; only the thumbnails are kept, so memory stays small.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "frame.h"
+#include "gpu/frame.h"
 
 // The full path of an executable found on PATH, if any.
 std::optional<std::string> findOnPath(const std::string& program);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame.h"
+#include "gpu/frame.h"
 
 // The framebuffer the capture renders into instead of a window: an RGBA8
 // colour renderbuffer and a depth renderbuffer at the configured frame size.

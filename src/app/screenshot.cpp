@@ -1,0 +1,48 @@
+#include "app/screenshot.h"
+
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "gpu/frame_readback.h"
+#include "gpu/png_writer.h"
+
+namespace {
+
+// Enough for a key held down on auto-repeat for a long second.
+constexpr int kMaxScreenshotsPerSecond = 1000;
+
+}  // namespace
+
+std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "skaldmark-%Y%m%d-%H%M%S", &local);
+    for (int attempt = 1; attempt <= kMaxScreenshotsPerSecond; ++attempt) {
+        const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
+        std::filesystem::path path = dir / (stamp + suffix + ".png");
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) && !error)
+            return path;
+    }
+    return {};
+}
+
+void saveScreenshot(int width, int height) {
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::current_path(error);
+    const std::filesystem::path path = error ? std::filesystem::path() : screenshotPath(dir, std::time(nullptr));
+    if (width <= 0 || height <= 0) {
+        std::cout << "Screenshot not saved: the window has no visible frame" << std::endl;
+        return;
+    }
+    if (path.empty()) {
+        std::cout << "Screenshot not saved: no free file name in the working directory" << std::endl;
+        return;
+    }
+    if (writePng(readFrame(0, width, height), path.string()))
+        std::cout << "Screenshot saved to " << path.string() << std::endl;
+    else
+        std::cout << "Screenshot not saved: cannot write " << path.string() << std::endl;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+
+// "skaldmark-YYYYMMDD-HHMMSS.png" in `dir` for the local time `when`. When
+// that file exists, "-2", "-3", ... go before ".png", so no screenshot
+// overwrites another; an empty path when even those are taken.
+std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time_t when);
+
+// Writes the window's back buffer (`width` x `height`, the frame about to be
+// shown) into the working directory and prints where, or why it could not.
+void saveScreenshot(int width, int height);
