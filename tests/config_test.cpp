@@ -101,4 +101,24 @@ TEST(LoadConfig, MissingFileKeepsSettingsAndSaysSo) {
     resetProcessState();
 }
 
+TEST(LoadConfig, CursorDisabledIsReadFromControls) {
+    const struct {
+        const char* ini;
+        int expected;
+    } cases[] = {
+        {"[Controls]\nCURSOR_DISABLED=1\n", 1},  {"[Controls]\nCURSOR_DISABLED=0x2\n", 2},
+        {"[Controls]\nCURSOR_DISABLED=no\n", 0}, {"[Graphics]\nCURSOR_DISABLED=1\n", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        resetProcessState();
+        CURSOR_DISABLED = 7;  // every readable file sets it, to the default when absent
+        TempDir dir;
+        writeTextFile(dir / "config.ini", c.ini);
+        loadConfig((dir / "config.ini").string());
+        EXPECT_EQ(CURSOR_DISABLED, c.expected) << c.ini;
+    }
+    resetProcessState();
+}
+
 }  // namespace

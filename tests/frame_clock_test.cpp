@@ -28,3 +28,17 @@ TEST(FrameClock, NoStepsWithoutAutomaticMovement) {
     }
     EXPECT_GT(clock.stepAccumulator, 590.0f);  // keeps growing, never consumed
 }
+
+// A paused flight: the held clock lets time pass without any step coming due,
+// and resuming does not make up for the pause.
+TEST(FrameClock, HeldClockMakesNoStepsAndResumesWithoutCatchingUp) {
+    FrameClock clock;
+    advanceFrameClock(clock, 0.01f);  // 0.6 of a step carried into the pause
+    for (int frame = 1; frame <= 120; ++frame) {
+        holdFrameClock(clock, 0.01f + frame / 60.0f);
+        EXPECT_EQ(takeDueSteps(clock, true), 0u);
+    }
+    EXPECT_NEAR(clock.stepAccumulator, 0.6f, 1e-3f);
+    advanceFrameClock(clock, clock.lastFrameTime + 0.01f);  // another 0.6 after resuming
+    EXPECT_EQ(takeDueSteps(clock, true), 1u);
+}
