@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <thread>
@@ -77,4 +78,39 @@ bool requestWindowClose(unsigned long windowId) {
     XFlush(display);
     XCloseDisplay(display);
     return sent;
+}
+
+std::optional<Frame> grabWindow(unsigned long windowId) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::nullopt;
+    std::optional<Frame> frame;
+    XWindowAttributes attributes;
+    // Only a window on screen has pixels to read; anything else is an X error.
+    if (XGetWindowAttributes(display, windowId, &attributes) && attributes.map_state == IsViewable) {
+        XImage* image = XGetImage(display, windowId, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image) {
+            frame.emplace();
+            frame->width = attributes.width;
+            frame->height = attributes.height;
+            frame->rgb.reserve(frame->rowBytes() * static_cast<std::size_t>(frame->height));
+            // The channel masks place each colour in the pixel (TrueColor visuals).
+            const auto channel = [](unsigned long pixel, unsigned long mask) {
+                int shift = 0;
+                while (mask && !(mask & 1)) mask >>= 1, ++shift;
+                return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+            };
+            for (int y = 0; y < frame->height; ++y)
+                for (int x = 0; x < frame->width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    frame->rgb.push_back(channel(pixel, image->red_mask));
+                    frame->rgb.push_back(channel(pixel, image->green_mask));
+                    frame->rgb.push_back(channel(pixel, image->blue_mask));
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return frame;
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "gpu/frame.h"
+
 // The top-level window that a process has opened on the test display, found
 // by its _NET_WM_PID, so that parallel tests never pick each other's window.
 struct FoundWindow {
@@ -16,3 +18,6 @@ std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds);
 
 // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
 bool requestWindowClose(unsigned long windowId);
+
+// What the window shows now, as 8-bit RGB rows top first.
+std::optional<Frame> grabWindow(unsigned long windowId);

@@ -14,7 +14,7 @@ Controls::Controls(GLFWwindow* window)
     if (!freeCamera)
         return;
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
-    glfwGetCursorPos(window, &cursorX_, &cursorY_);
+    glfwSetWindowFocusCallback(window, onFocus);
     placeAtRouteStart(mainCamera);
 }
 
@@ -32,11 +32,23 @@ void Controls::onKey(GLFWwindow* window, int key, int, int action, int) {
     }
 }
 
+void Controls::onFocus(GLFWwindow* window, int focused) {
+    if (focused)
+        static_cast<Controls*>(glfwGetWindowUserPointer(window))->cursorCaptured_ = false;
+}
+
 void Controls::turnCamera() {
     if (!freeCamera)
         return;
     double x = 0, y = 0;
     glfwGetCursorPos(window_, &x, &y);
+    // Capturing the cursor moves it to the window's middle: not a turn.
+    if (!cursorCaptured_) {
+        cursorX_ = x;
+        cursorY_ = y;
+        cursorCaptured_ = true;
+        return;
+    }
     ::turnCamera(mainCamera, static_cast<float>(x - cursorX_), static_cast<float>(y - cursorY_));
     cursorX_ = x;
     cursorY_ = y;

@@ -31,8 +31,10 @@ public:
 
 private:
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void onFocus(GLFWwindow* window, int focused);
 
     GLFWwindow* window_;
     bool screenshotAsked_ = false;
+    bool cursorCaptured_ = false;  // until then the cursor's moves are not turns
     double cursorX_ = 0, cursorY_ = 0;
 };

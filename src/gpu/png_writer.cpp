@@ -3,6 +3,9 @@
 #include <IL/il.h>
 
 bool writePng(const Frame& frame, const std::string& path) {
+    // DevIL crashes in its writer when it was never initialised.
+    static const bool initialised = (ilInit(), true);
+    (void)initialised;
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

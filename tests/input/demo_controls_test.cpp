@@ -1,0 +1,190 @@
+// The real skaldmark-demo under the test display, driven by real key presses
+// and mouse moves (XTest) and checked by what its window shows, what it
+// prints and its exit status. The frames before and after each input are
+// kept in input-test-output/ of the run directory to be looked at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "demo_process.h"
+#include "gpu/png_writer.h"
+#include "image/frame_comparison.h"
+#include "x11_input.h"
+#include "x11_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Start-up builds the whole village on a software renderer: be generous.
+constexpr double kStartupSeconds = 300.0;
+constexpr double kSettleSeconds = 60.0;
+
+const std::string kSmallWindow = "[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n";
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool sameFrame(const Frame& a, const Frame& b) {
+    return a.width == b.width && a.height == b.height && compareFrames(a, b, 0).largestDifference == 0;
+}
+
+// Mean per-pixel difference (largest channel, 0-255); large for frames of different sizes.
+double meanDifference(const Frame& a, const Frame& b) {
+    if (a.width != b.width || a.height != b.height)
+        return 255.0;
+    return compareFrames(a, b, 0).meanDifference;
+}
+
+// The first frame the demo has drawn: the window no longer shows one colour.
+std::optional<Frame> waitForDrawnFrame(unsigned long window, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto frame = grabWindow(window)) {
+            const Frame& f = *frame;
+            for (std::size_t i = 3; i < f.rgb.size(); ++i)
+                if (f.rgb[i] != f.rgb[i % 3])
+                    return frame;
+        }
+        sleepFor(0.2);
+    }
+    return std::nullopt;
+}
+
+// The frame once nothing on screen changes any more: the same in every look
+// over two seconds. Nothing while the picture keeps changing.
+std::optional<Frame> waitForStillFrame(unsigned long window, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    std::optional<Frame> still = grabWindow(window);
+    int unchangedLooks = 0;
+    while (still && unchangedLooks < 4 && std::chrono::steady_clock::now() < deadline) {
+        sleepFor(0.5);
+        std::optional<Frame> next = grabWindow(window);
+        if (!next)
+            return std::nullopt;
+        unchangedLooks = sameFrame(*next, *still) ? unchangedLooks + 1 : 0;
+        still = std::move(next);
+    }
+    return unchangedLooks >= 4 ? still : std::nullopt;
+}
+
+void keepForLooking(const Frame& frame, const std::string& name) {
+    const fs::path dir = fs::path(SKALDMARK_RUN_DIR) / "input-test-output";
+    fs::create_directories(dir);
+    writePng(frame, (dir / (name + ".png")).string());
+}
+
+std::vector<fs::path> savedScreenshots(const std::string& output) {
+    static const std::regex line("Screenshot saved to (.*)\n");
+    std::vector<fs::path> paths;
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+        paths.emplace_back((*it)[1].str());
+    return paths;
+}
+
+struct SteerCase {
+    const char* name;
+    const char* controls;  // the settings file's [Controls] section
+    bool cameraIsFree;
+};
+
+void PrintTo(const SteerCase& c, std::ostream* os) { *os << c.name; }
+
+class Steering : public testing::TestWithParam<SteerCase> {};
+
+// With the camera free, held W moves it and the mouse turns it; with
+// automatic movement off and the cursor not captured, the camera stays still
+// whatever is pressed. P stops the firefly first, so only the camera changes
+// the picture. Escape then ends the demo with status 0.
+TEST_P(Steering, HeldWAndTheMouseMoveOnlyAFreeCamera) {
+    const SteerCase& c = GetParam();
+    DemoFixture fixture(kSmallWindow + c.controls);
+    DemoProcess demo(fixture);
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+
+    ASSERT_TRUE(focusWindow(window->id));
+    ASSERT_TRUE(pressKey(XK_p));
+    const auto before = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(before) << "the picture keeps changing while paused";
+    keepForLooking(*before, std::string(c.name) + "-1-before");
+
+    ASSERT_TRUE(pressKey(XK_w, 1.5));
+    const auto afterW = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(afterW) << "the picture keeps changing after W was let go";
+    keepForLooking(*afterW, std::string(c.name) + "-2-after-holding-w");
+
+    ASSERT_TRUE(moveMouseBy(150, -40));
+    const auto afterMouse = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(afterMouse) << "the picture keeps changing after the mouse stopped";
+    keepForLooking(*afterMouse, std::string(c.name) + "-3-after-mouse-move");
+
+    if (c.cameraIsFree) {
+        // 1.5 s of W carries the camera 18 units towards the sign ahead.
+        EXPECT_GT(meanDifference(*before, *afterW), 0.5) << "holding W did not move the camera";
+        EXPECT_GT(meanDifference(*afterW, *afterMouse), 5.0) << "the mouse did not turn the camera";
+    } else {
+        EXPECT_TRUE(sameFrame(*before, *afterW)) << "W moved a camera that should stay still";
+        EXPECT_TRUE(sameFrame(*afterW, *afterMouse)) << "the mouse turned a camera that should stay still";
+    }
+
+    ASSERT_TRUE(pressKey(XK_Escape));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+    EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Steering,
+    testing::Values(SteerCase{"FreeCamera", "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCURSOR_DISABLED=1\n", true},
+                    SteerCase{"StillCamera", "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCURSOR_DISABLED=0\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In the flight, P holds the picture still and F12 saves exactly what the
+// window shows, under a new name each time; P again resumes the flight and
+// Escape ends the demo with status 0.
+TEST(Flight, PauseHoldsThePictureAndF12SavesIt) {
+    DemoFixture fixture(kSmallWindow);
+    DemoProcess demo(fixture);
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+
+    ASSERT_TRUE(focusWindow(window->id));
+    ASSERT_TRUE(pressKey(XK_p));
+    const auto paused = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(paused) << "the flight goes on after P";
+    keepForLooking(*paused, "Flight-paused");
+
+    ASSERT_TRUE(pressKey(XK_F12));
+    ASSERT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
+    ASSERT_TRUE(pressKey(XK_F12));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSettleSeconds);
+    while (savedScreenshots(demo.standardOutput()).size() < 2 && std::chrono::steady_clock::now() < deadline)
+        sleepFor(0.2);
+    const std::vector<fs::path> saved = savedScreenshots(demo.standardOutput());
+    ASSERT_EQ(saved.size(), 2u) << demo.standardOutput();
+    EXPECT_NE(saved[0], saved[1]) << "the second screenshot overwrote the first";
+
+    const std::regex name(R"(skaldmark-\d{8}-\d{6}(-\d+)?\.png)");
+    for (const fs::path& path : saved) {
+        EXPECT_TRUE(std::regex_match(path.filename().string(), name)) << path;
+        EXPECT_TRUE(fs::equivalent(path.parent_path(), fixture.runDir())) << path;
+        const auto screenshot = loadPng(path);
+        ASSERT_TRUE(screenshot) << "cannot read " << path;
+        EXPECT_TRUE(sameFrame(*screenshot, *paused)) << path << " is not the frame on screen";
+    }
+
+    ASSERT_TRUE(pressKey(XK_p));
+    sleepFor(1.0);
+    const auto resumed = grabWindow(window->id);
+    ASSERT_TRUE(resumed);
+    EXPECT_GT(meanDifference(*paused, *resumed), 1.0) << "the flight did not resume after P";
+
+    ASSERT_TRUE(pressKey(XK_Escape));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+}
+
+}  // namespace

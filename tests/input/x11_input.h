@@ -1,0 +1,13 @@
+#pragma once
+
+#include <X11/keysym.h>  // the XK_ key names, for callers
+
+// Real input events on the test display through the XTest extension, as a
+// keyboard and a mouse would send them, to the window that has the focus.
+
+// Gives the window the keyboard focus and puts the pointer over its middle.
+bool focusWindow(unsigned long windowId);
+// Presses the key and lets it go after `holdSeconds`.
+bool pressKey(unsigned long keysym, double holdSeconds = 0.1);
+// Moves the pointer by (dx, dy) pixels, in `steps` equal moves.
+bool moveMouseBy(int dx, int dy, int steps = 10);
