@@ -175,6 +175,7 @@ TEST(Flight, PauseHoldsThePictureAndF12SavesIt) {
         const auto screenshot = loadPng(path);
         ASSERT_TRUE(screenshot) << "cannot read " << path;
         EXPECT_TRUE(sameFrame(*screenshot, *paused)) << path << " is not the frame on screen";
+        keepForLooking(*screenshot, "Flight-f12-" + path.stem().string());
     }
 
     ASSERT_TRUE(pressKey(XK_p));
