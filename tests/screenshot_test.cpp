@@ -1,9 +1,13 @@
-// Screenshot file names: dated, and never one that is already taken.
+// Screenshots: dated file names, never one that is already taken, and the
+// window's back buffer written as a PNG or a clear line why not.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <regex>
 
 #include "app/screenshot.h"
+#include "gl_test.h"
+#include "image/frame_comparison.h"
 #include "test_support.h"
 
 namespace {
@@ -37,5 +41,63 @@ TEST(ScreenshotPath, GivesUpWhenEveryNameOfTheSecondIsTaken) {
         writeTextFile(dir / ("skaldmark-20261231-235959-" + std::to_string(n) + ".png"), "taken");
     EXPECT_TRUE(screenshotPath(dir.path(), when).empty());
 }
+
+struct SaveCase {
+    const char* name;
+    int width, height;
+    bool workingDirectoryGone;
+    const char* output;  // a regular expression for what saveScreenshot prints
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveScreenshot : public GLTest, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
+    const SaveCase& c = GetParam();
+    TempDir dir;
+    const std::filesystem::path workingDir = dir / "run";
+    std::filesystem::create_directory(workingDir);
+    ScopedWorkingDirectory inDir(workingDir);
+    if (c.workingDirectoryGone)
+        std::filesystem::remove(workingDir);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 8, 6);
+    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    testing::internal::CaptureStdout();
+    saveScreenshot(c.width, c.height);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(output, std::regex(c.output))) << output;
+
+    std::vector<std::filesystem::path> written;
+    if (std::filesystem::exists(workingDir))
+        for (const auto& entry : std::filesystem::directory_iterator(workingDir)) written.push_back(entry.path());
+    if (c.workingDirectoryGone || c.width <= 0 || c.height <= 0) {
+        EXPECT_TRUE(written.empty());
+        return;
+    }
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(output, "Screenshot saved to " + written[0].string() + "\n");
+    const auto image = loadPng(written[0]);
+    ASSERT_TRUE(image) << written[0];
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    for (std::size_t i = 0; i < image->rgb.size(); i += 3) {
+        EXPECT_EQ(image->rgb[i], 255);
+        EXPECT_NEAR(image->rgb[i + 1], 128, 1);
+        ASSERT_EQ(image->rgb[i + 2], 0) << "pixel " << i / 3;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveScreenshot,
+    testing::Values(SaveCase{"Saved", 8, 6, false, "Screenshot saved to .*/skaldmark-\\d{8}-\\d{6}\\.png\n"},
+                    SaveCase{"OddWidth", 5, 3, false, "Screenshot saved to .*\\.png\n"},
+                    SaveCase{"NoVisibleFrame", 0, 0, false,
+                             "Screenshot not saved: the window has no visible frame\n"},
+                    SaveCase{"WorkingDirectoryGone", 8, 6, true, "Screenshot not saved: no working directory \\(.*\\)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

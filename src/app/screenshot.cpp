@@ -30,13 +30,17 @@ std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time
 }
 
 void saveScreenshot(int width, int height) {
-    std::error_code error;
-    const std::filesystem::path dir = std::filesystem::current_path(error);
-    const std::filesystem::path path = error ? std::filesystem::path() : screenshotPath(dir, std::time(nullptr));
     if (width <= 0 || height <= 0) {
         std::cout << "Screenshot not saved: the window has no visible frame" << std::endl;
         return;
     }
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::current_path(error);
+    if (error) {
+        std::cout << "Screenshot not saved: no working directory (" << error.message() << ")" << std::endl;
+        return;
+    }
+    const std::filesystem::path path = screenshotPath(dir, std::time(nullptr));
     if (path.empty()) {
         std::cout << "Screenshot not saved: no free file name in the working directory" << std::endl;
         return;
