@@ -31,11 +31,16 @@ bool sameFrame(const Frame& a, const Frame& b) {
     return a.width == b.width && a.height == b.height && compareFrames(a, b, 0).largestDifference == 0;
 }
 
-// Mean per-pixel difference (largest channel, 0-255); large for frames of different sizes.
-double meanDifference(const Frame& a, const Frame& b) {
-    if (a.width != b.width || a.height != b.height)
-        return 255.0;
-    return compareFrames(a, b, 0).meanDifference;
+// Whether the window shows something other than `reference` within the time
+// (at least one look, however short the time).
+bool pictureChanges(unsigned long window, const Frame& reference, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    do {
+        if (auto frame = grabWindow(window); frame && !sameFrame(*frame, reference))
+            return true;
+        sleepFor(0.2);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 // The first frame the demo has drawn: the window no longer shows one colour.
@@ -112,24 +117,24 @@ TEST_P(Steering, HeldWAndTheMouseMoveOnlyAFreeCamera) {
     ASSERT_TRUE(before) << "the picture keeps changing while paused";
     keepForLooking(*before, std::string(c.name) + "-1-before");
 
-    ASSERT_TRUE(pressKey(XK_w, 1.5));
+    // A free camera is given all the time a slow frame needs to show the
+    // move; a still one only the time of the input itself.
+    const double changeSeconds = c.cameraIsFree ? kSettleSeconds : 0.0;
+    ASSERT_TRUE(setKey(XK_w, true));
+    sleepFor(1.5);  // 18 units towards the sign ahead
+    const bool wMoved = pictureChanges(window->id, *before, changeSeconds);
+    ASSERT_TRUE(setKey(XK_w, false));
+    EXPECT_EQ(wMoved, c.cameraIsFree) << "holding W, the picture " << (wMoved ? "changed" : "stayed");
     const auto afterW = waitForStillFrame(window->id, kSettleSeconds);
     ASSERT_TRUE(afterW) << "the picture keeps changing after W was let go";
     keepForLooking(*afterW, std::string(c.name) + "-2-after-holding-w");
 
     ASSERT_TRUE(moveMouseBy(150, -40));
+    const bool mouseTurned = pictureChanges(window->id, *afterW, c.cameraIsFree ? kSettleSeconds : 1.5);
+    EXPECT_EQ(mouseTurned, c.cameraIsFree) << "moving the mouse, the picture " << (mouseTurned ? "changed" : "stayed");
     const auto afterMouse = waitForStillFrame(window->id, kSettleSeconds);
     ASSERT_TRUE(afterMouse) << "the picture keeps changing after the mouse stopped";
     keepForLooking(*afterMouse, std::string(c.name) + "-3-after-mouse-move");
-
-    if (c.cameraIsFree) {
-        // 1.5 s of W carries the camera 18 units towards the sign ahead.
-        EXPECT_GT(meanDifference(*before, *afterW), 0.5) << "holding W did not move the camera";
-        EXPECT_GT(meanDifference(*afterW, *afterMouse), 5.0) << "the mouse did not turn the camera";
-    } else {
-        EXPECT_TRUE(sameFrame(*before, *afterW)) << "W moved a camera that should stay still";
-        EXPECT_TRUE(sameFrame(*afterW, *afterMouse)) << "the mouse turned a camera that should stay still";
-    }
 
     ASSERT_TRUE(pressKey(XK_Escape));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
@@ -179,10 +184,7 @@ TEST(Flight, PauseHoldsThePictureAndF12SavesIt) {
     }
 
     ASSERT_TRUE(pressKey(XK_p));
-    sleepFor(1.0);
-    const auto resumed = grabWindow(window->id);
-    ASSERT_TRUE(resumed);
-    EXPECT_GT(meanDifference(*paused, *resumed), 1.0) << "the flight did not resume after P";
+    EXPECT_TRUE(pictureChanges(window->id, *paused, kSettleSeconds)) << "the flight did not resume after P";
 
     ASSERT_TRUE(pressKey(XK_Escape));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);

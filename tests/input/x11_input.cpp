@@ -47,19 +47,23 @@ bool focusWindow(unsigned long windowId) {
     return true;
 }
 
-bool pressKey(unsigned long keysym, double holdSeconds) {
+bool setKey(unsigned long keysym, bool down) {
     Connection display;
     if (!display.get())
         return false;
     const KeyCode code = XKeysymToKeycode(display.get(), keysym);
     if (code == 0)
         return false;
-    XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
-    XSync(display.get(), False);
-    pause(holdSeconds);
-    XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
+    XTestFakeKeyEvent(display.get(), code, down ? True : False, CurrentTime);
     XSync(display.get(), False);
     return true;
+}
+
+bool pressKey(unsigned long keysym, double holdSeconds) {
+    if (!setKey(keysym, true))
+        return false;
+    pause(holdSeconds);
+    return setKey(keysym, false);
 }
 
 bool moveMouseBy(int dx, int dy, int steps) {

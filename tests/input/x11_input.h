@@ -7,6 +7,8 @@
 
 // Gives the window the keyboard focus and puts the pointer over its middle.
 bool focusWindow(unsigned long windowId);
+// Presses (`down`) or lets go of the key.
+bool setKey(unsigned long keysym, bool down);
 // Presses the key and lets it go after `holdSeconds`.
 bool pressKey(unsigned long keysym, double holdSeconds = 0.1);
 // Moves the pointer by (dx, dy) pixels, in `steps` equal moves.
