@@ -1,6 +1,7 @@
 #include "gpu/texture_loader.h"
 
 #include "gpu/gl_errors.h"
+#include "gpu/image_file_check.h"
 
 #include <IL/il.h>
 #include <glad/gl.h>
@@ -37,8 +38,13 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     ilGenImages(1, &image);
     ilBindImage(image);
 
-    if (!loadImageByExtension(path))
+    // A damaged file never reaches the decoder, which could hang on it; it
+    // fails like an unreadable one, with the reason as DevIL's error code.
+    const ILenum damage = checkImageFile(path);
+    if (damage != IL_NO_ERROR || !loadImageByExtension(path))
         std::cout << "Loading ERROR!" << std::endl;
+    if (damage != IL_NO_ERROR)
+        std::cout << "IL_Error:  " << static_cast<unsigned int>(damage) << std::endl;
     for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
         std::cout << "IL_Error:  " << static_cast<unsigned int>(error) << std::endl;
 
