@@ -136,6 +136,33 @@ TEST_P(GlslPrograms, CompileLinkCleanlyAndExposeTheirUniforms) {
     EXPECT_TRUE(drainGLErrors().empty());
 }
 
+// Every input a program reads sits where the mesh upload puts that field:
+// 0 position, 1 normal, 2 texture coordinates, 3 tangent, 4 bitangent.
+TEST_P(GlslPrograms, AttributesFollowTheVertexLayout) {
+    const ProgramCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    const GLuint program = buildProgram(c.vertex, c.fragment);
+    testing::internal::GetCapturedStdout();
+
+    const GLenum layoutTypes[] = {GL_FLOAT_VEC3, GL_FLOAT_VEC3, GL_FLOAT_VEC2, GL_FLOAT_VEC3, GL_FLOAT_VEC3};
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    std::set<GLint> locations;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        const GLint location = glGetAttribLocation(program, name);
+        ASSERT_GE(location, 0) << c.kind << ": " << name;
+        ASSERT_LT(location, 5) << c.kind << ": " << name << " lies outside the vertex layout";
+        EXPECT_EQ(type, layoutTypes[location]) << c.kind << ": " << name << " at location " << location;
+        locations.insert(location);
+    }
+    EXPECT_EQ(locations.count(0), 1u) << c.kind << " reads no position";
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GlslPrograms, ::testing::ValuesIn(programCases()),
                          [](const ::testing::TestParamInfo<ProgramCase>& info) {
                              std::string name = info.param.kind;
