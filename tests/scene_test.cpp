@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "draw_recorder.h"
 #include "gl_test.h"
 #include "gpu/model.h"
+#include "gpu/shader.h"
 #include "lighting/light.h"
 #include "objects/fog_drift.h"
 #include "scene/environment_capture.h"
@@ -314,6 +316,49 @@ TEST_F(SceneTest, ReflectionIsCapturedAtTheObjectAndEmptyDirectionsStayGrey) {
         EXPECT_NEAR(face[centre + 2], 128, 1);
         EXPECT_TRUE(drainGLErrors().empty());
     }
+}
+
+// The reflecting object is drawn with the cube map of its capture on unit 5
+// and its environment program, with face culling on for its draw only.
+TEST_F(SceneTest, EnvironmentObjectsDrawWithTheirCaptureAndCullingAroundThem) {
+    QUICK_RENDER = 0;
+    Scene* scene = buildScene();
+    testing::internal::CaptureStdout();
+    std::vector<EnvironmentCapture> captures = captureEnvironmentMaps(*scene);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(captures.size(), 1u);
+
+    // A cube map of its own in the capture, and the captured one left bound
+    // on unit 5: the draw must bind what it is handed.
+    const GLuint captured = captures[0].cubeMap;
+    GLuint handed = 0;
+    glGenTextures(1, &handed);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, handed);
+    for (int face = 0; face < 6; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, captured);
+    glActiveTexture(GL_TEXTURE0);
+    captures[0].cubeMap = handed;
+    glDisable(GL_CULL_FACE);
+
+    const GameObject* sphere = scene->environmentSphere;
+    std::set<GLuint> sphereArrays;
+    for (const Mesh& mesh : sphere->model->meshes)
+        sphereArrays.insert(mesh.vao);
+    DrawRecorder recorder;
+    drawEnvironmentObjects(*scene, captures);
+
+    EXPECT_EQ(sphere->environmentCubeMap, handed);
+    ASSERT_EQ(recorder.draws().size(), sphereArrays.size());
+    for (const RecordedDraw& draw : recorder.draws()) {
+        EXPECT_EQ(sphereArrays.count(draw.vertexArray), 1u);
+        EXPECT_EQ(draw.program, sphere->shaders[ENVIRONMENT_SHADER]->programId);
+        EXPECT_EQ(draw.cubeMapOnUnit5, handed);
+        EXPECT_TRUE(draw.cullFace);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(drainGLErrors().empty());
 }
 
 TEST(FramebufferStatus, OnlyTheThreeNamedStatusesPrintALine) {
