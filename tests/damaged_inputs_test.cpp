@@ -61,11 +61,13 @@ struct Source {
 
 void writeNoiseJpg(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
 void writeNoiseTga(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
+void writeNoiseTif(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
 
 const Source kPng{"iron.png", Loader::Image, "Resources/Model/shield/shield1_iron_specular.png", nullptr};
 const Source kJpg{"noise.jpg", Loader::Image, nullptr, writeNoiseJpg};
 const Source kTga{"noise.tga", Loader::Image, nullptr, writeNoiseTga};
 const Source kGif{"tiny.gif", Loader::Image, nullptr, writeTinyGif};
+const Source kTif{"noise.tif", Loader::Image, nullptr, writeNoiseTif};  // left to the decoder
 const Source kObj{"shield1.obj", Loader::Model, "Resources/Model/shield/shield1.obj", nullptr};
 const Source kShader{"Light.fs", Loader::Shader, "Shader/Light.fs", nullptr};
 const Source kSettings{"config.ini", Loader::Settings, "../config.ini", nullptr};
@@ -148,6 +150,10 @@ const DamagedCase kDamagedCases[] = {
     {"GifBlockLengthPastEnd", &kGif, {Damage::Overwrite, 30, {0x7f}}, kCut},
     {"GifEmpty", &kGif, {Damage::Empty}, kCut},
     {"GifDirectory", &kGif, {Damage::Directory}, kNotAFile},
+    // The decoder itself reports a TIFF cut short, though it calls the load
+    // a success.
+    {"TifCutLastByte", &kTif, {Damage::CutAt, -1}, "Loading ERROR!\nIL_Error:  1298\n"},
+    {"TifCutHalf", &kTif, {Damage::CutHalf}, "Loading ERROR!\nIL_Error:  "},
     // A line cut or garbled in the middle fails the import; a model cut
     // after its last number loads what it holds.
     {"ObjCutHalf", &kObj, {Damage::CutHalf}, "ERROR::ASSIMP::"},
@@ -258,7 +264,7 @@ protected:
 };
 
 TEST_F(UndamagedInputTest, SourcesLoadCleanly) {
-    for (const Source* source : {&kPng, &kJpg, &kTga, &kGif, &kObj, &kShader, &kSettings}) {
+    for (const Source* source : {&kPng, &kJpg, &kTga, &kGif, &kTif, &kObj, &kShader, &kSettings}) {
         TempDir dir;
         const DamagedCase whole{source->name, source, {Damage::Overwrite, 0, {}}, ""};
         const std::string out = load(source->loader, placeDamagedCopy(whole, dir));

@@ -189,7 +189,7 @@ ILenum checkTarga(const Bytes& bytes) {
     if (!in.has(18))
         return IL_FILE_READ_ERROR;
     const unsigned idLength = in.byte();
-    in.skip(1);  // colour map type
+    const bool hasColourMap = in.byte() == 1;
     const unsigned imageType = in.byte();
     in.skip(2);  // first colour map entry
     const unsigned mapLength = in.littleEndian16();
@@ -205,7 +205,7 @@ ILenum checkTarga(const Bytes& bytes) {
     const std::size_t pixelBytes = (pixelBits + 7) / 8;
     if (width == 0 || height == 0 || pixelBytes == 0)
         return IL_ILLEGAL_FILE_VALUE;
-    const std::size_t mapBytes = std::size_t{mapLength} * ((mapEntryBits + 7) / 8);
+    const std::size_t mapBytes = hasColourMap ? std::size_t{mapLength} * ((mapEntryBits + 7) / 8) : 0;
     if (!in.has(idLength + mapBytes))
         return IL_FILE_READ_ERROR;
     in.skip(idLength + mapBytes);
