@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,23 +58,23 @@ struct Source {
     void (*write)(const fs::path&);
 };
 
-void writeNoiseJpg(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
-void writeNoiseTga(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
-void writeNoiseTif(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
+// DevIL picks the format from the extension.
+void writeNoiseImage(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
 
 const Source kPng{"iron.png", Loader::Image, "Resources/Model/shield/shield1_iron_specular.png", nullptr};
-const Source kJpg{"noise.jpg", Loader::Image, nullptr, writeNoiseJpg};
-const Source kTga{"noise.tga", Loader::Image, nullptr, writeNoiseTga};
+const Source kJpg{"noise.jpg", Loader::Image, nullptr, writeNoiseImage};
+const Source kTga{"noise.tga", Loader::Image, nullptr, writeNoiseImage};
 const Source kGif{"tiny.gif", Loader::Image, nullptr, writeTinyGif};
-const Source kTif{"noise.tif", Loader::Image, nullptr, writeNoiseTif};  // left to the decoder
+const Source kTif{"noise.tif", Loader::Image, nullptr, writeNoiseImage};  // left to the decoder
 const Source kObj{"shield1.obj", Loader::Model, "Resources/Model/shield/shield1.obj", nullptr};
 const Source kShader{"Light.fs", Loader::Shader, "Shader/Light.fs", nullptr};
 const Source kSettings{"config.ini", Loader::Settings, "../config.ini", nullptr};
 
-// One way of damaging a file. `at` is a byte offset (negative: from the end),
-// `value` what is written there, big-endian, for the length and flip kinds.
+// One way of damaging a file: cut it at byte `at` (negative: from the end)
+// or in half, invert 16 bytes in its middle, write `bytes` over it at `at`,
+// empty it, or put a directory of its name in its place (or leave it whole).
 struct Damage {
-    enum Kind { CutAt, CutHalf, FlipMiddle, Overwrite, Empty, Directory } kind;
+    enum Kind { None, CutAt, CutHalf, FlipMiddle, Overwrite, Empty, Directory } kind;
     long at = 0;
     std::vector<unsigned char> bytes = {};
 };
@@ -99,6 +98,7 @@ Bytes damaged(Bytes bytes, const Damage& d) {
     case Damage::Empty:
         bytes.clear();
         break;
+    case Damage::None:
     case Damage::Directory:
         break;
     }
@@ -266,7 +266,7 @@ protected:
 TEST_F(UndamagedInputTest, SourcesLoadCleanly) {
     for (const Source* source : {&kPng, &kJpg, &kTga, &kGif, &kTif, &kObj, &kShader, &kSettings}) {
         TempDir dir;
-        const DamagedCase whole{source->name, source, {Damage::Overwrite, 0, {}}, ""};
+        const DamagedCase whole{source->name, source, {Damage::None}, ""};
         const std::string out = load(source->loader, placeDamagedCopy(whole, dir));
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << source->name << ":\n" << out;
         EXPECT_EQ(out.find("IL_Error"), std::string::npos) << source->name << ":\n" << out;
