@@ -179,6 +179,18 @@ TEST(CaptureTool, StepsBeyondZeroNeedAutomaticMovement) {
     expectOneClearLine(run, "only step 0 exists");
 }
 
+// Frame sizes the windowing library or the renderer would refuse are
+// refused first, with one line, before any window is asked for.
+TEST(CaptureTool, UnusableFrameSizesFailWithOneClearLine) {
+    for (const auto& [width, height] : {std::pair{-5, 48}, std::pair{64, 0}, std::pair{16385, 48}}) {
+        TempDir dir;
+        writeTextFile(dir / "config.ini", tinySettings(width, height));
+        const CaptureRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+                                           "--steps", "0", "--out", (dir / "frames").string()});
+        expectOneClearLine(run, "each side must be 1 to 16384 pixels");
+    }
+}
+
 TEST(CaptureTool, WritesTheChosenStepsAtTheConfiguredSize) {
     TempDir dir;
     writeTextFile(dir / "config.ini", tinySettings(64, 48));

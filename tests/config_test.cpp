@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "app/config.h"
@@ -51,6 +52,7 @@ const ConfigCase kConfigCases[] = {
      {0, 1080, 1024, 0, 1, 0.1}, ""},
     {"WrongSection", "[Controls]\nWINDOW_WIDTH=1024\n[Graphics]\nCAMERA_MOVEMENT_SPEED=0.5\n", kDefaults, ""},
     {"SmallestStep", "[Controls]\nCAMERA_MOVEMENT_SPEED=0.001\n", {0, 1080, 1920, 0, 1, 0.001}, ""},
+    {"LargestStep", "[Controls]\nCAMERA_MOVEMENT_SPEED=1\n", {0, 1080, 1920, 0, 1, 1.0}, ""},
     {"ZeroStepRefused", "[Controls]\nCAMERA_MOVEMENT_SPEED=0\n", kDefaults,
      "CAMERA_MOVEMENT_SPEED 0 is outside the accepted range 0.001 to 1; using 0.025\n"},
     {"NegativeStepRefused", "[Controls]\nCAMERA_MOVEMENT_SPEED=-0.5\n", kDefaults,
@@ -119,6 +121,21 @@ TEST(LoadConfig, CursorDisabledIsReadFromControls) {
         EXPECT_EQ(CURSOR_DISABLED, c.expected) << c.ini;
     }
     resetProcessState();
+}
+
+struct WindowSizeCase {
+    int width, height;
+    bool fits;
+};
+
+TEST(WindowSizeFits, SidesFromOneTo16384) {
+    const WindowSizeCase cases[] = {
+        {1, 1, true},          {16384, 16384, true}, {1920, 1080, true},       {0, 1080, false},
+        {1920, 0, false},      {-5, 1080, false},    {1920, -5, false},        {16385, 1080, false},
+        {1920, 16385, false},  {100000, 1080, false}, {INT_MIN, INT_MIN, false}, {INT_MAX, 1, false},
+    };
+    for (const WindowSizeCase& c : cases)
+        EXPECT_EQ(windowSizeFits(c.width, c.height), c.fits) << c.width << "x" << c.height;
 }
 
 }  // namespace

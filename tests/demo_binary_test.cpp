@@ -16,6 +16,7 @@ TEST(DemoBinary, WithoutSettingsFileUsesDefaultsAndClosesCleanly) {
 
     auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
     ASSERT_TRUE(window) << demo.standardOutput();
+    EXPECT_EQ(window->title, "Skaldmark-Demo");
     EXPECT_EQ(window->width, 1920);
     EXPECT_EQ(window->height, 1080);
 
@@ -28,12 +29,38 @@ TEST(DemoBinary, WithoutSettingsFileUsesDefaultsAndClosesCleanly) {
     EXPECT_EQ(output.find("Can't load", 1), std::string::npos) << "printed more than once";
 }
 
-TEST(DemoBinary, ZeroWindowWidthFailsToCreateTheWindow) {
-    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=0\n"));
+// Sizes the windowing library would abort on (negative), the X server or
+// the renderer would refuse (above 16384) all fail like a zero size: one
+// line and -1, before any window or GL call.
+struct WindowSizeCase {
+    const char* name;
+    const char* settings;
+};
+
+void PrintTo(const WindowSizeCase& c, std::ostream* os) { *os << c.name; }
+
+const WindowSizeCase kUnusableWindowSizes[] = {
+    {"ZeroWidth", "[Graphics]\nWINDOW_WIDTH=0\n"},
+    {"ZeroHeight", "[Graphics]\nWINDOW_HEIGHT=0\n"},
+    {"NegativeWidth", "[Graphics]\nWINDOW_WIDTH=-5\n"},
+    {"NegativeHeight", "[Graphics]\nWINDOW_HEIGHT=-5\n"},
+    {"WidthAboveLimit", "[Graphics]\nWINDOW_WIDTH=16385\nWINDOW_HEIGHT=16\n"},
+    {"HeightAboveLimit", "[Graphics]\nWINDOW_WIDTH=16\nWINDOW_HEIGHT=16385\n"},
+    {"HugeWidth", "[Graphics]\nWINDOW_WIDTH=100000\n"},
+};
+
+class UnusableWindowSize : public ::testing::TestWithParam<WindowSizeCase> {};
+
+TEST_P(UnusableWindowSize, FailsToCreateTheWindow) {
+    DemoFixture fixture(std::string(GetParam().settings));
     DemoProcess demo(fixture);
-    EXPECT_EQ(demo.waitForExit(60.0), 255);  // -1 as an exit status
+    EXPECT_EQ(demo.waitForExit(60.0), 255);  // -1 as an exit status; an abort would be 134
     EXPECT_EQ(demo.standardOutput(), "Failed to create GLFW window\n");
+    EXPECT_EQ(demo.standardError(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoBinary, UnusableWindowSize, ::testing::ValuesIn(kUnusableWindowSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without a display the windowing library cannot start. The demo says so and
 // ends with -1 at once: with no terminal on standard input it does not wait.

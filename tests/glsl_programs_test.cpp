@@ -34,6 +34,8 @@ struct ProgramCase {
     std::map<std::string, GLenum> uniforms;  // name -> GLSL type, all must be active
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.kind; }
+
 std::map<std::string, GLenum> merged(std::initializer_list<std::map<std::string, GLenum>> parts) {
     std::map<std::string, GLenum> all;
     for (const auto& part : parts)
@@ -133,6 +135,33 @@ TEST_P(GlslPrograms, CompileLinkCleanlyAndExposeTheirUniforms) {
         ASSERT_NE(found, active.end()) << c.kind << " does not use " << name;
         EXPECT_EQ(found->second, type) << c.kind << ": " << name;
     }
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
+// Every input a program reads sits where the mesh upload puts that field:
+// 0 position, 1 normal, 2 texture coordinates, 3 tangent, 4 bitangent.
+TEST_P(GlslPrograms, AttributesFollowTheVertexLayout) {
+    const ProgramCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    const GLuint program = buildProgram(c.vertex, c.fragment);
+    testing::internal::GetCapturedStdout();
+
+    const GLenum layoutTypes[] = {GL_FLOAT_VEC3, GL_FLOAT_VEC3, GL_FLOAT_VEC2, GL_FLOAT_VEC3, GL_FLOAT_VEC3};
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    std::set<GLint> locations;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        const GLint location = glGetAttribLocation(program, name);
+        ASSERT_GE(location, 0) << c.kind << ": " << name;
+        ASSERT_LT(location, 5) << c.kind << ": " << name << " lies outside the vertex layout";
+        EXPECT_EQ(type, layoutTypes[location]) << c.kind << ": " << name << " at location " << location;
+        locations.insert(location);
+    }
+    EXPECT_EQ(locations.count(0), 1u) << c.kind << " reads no position";
     EXPECT_TRUE(drainGLErrors().empty());
 }
 
@@ -464,6 +493,53 @@ TEST_F(GlslDepthCube, OneDrawWritesLinearDistanceIntoAllSixFaces) {
     }
 }
 
+// The cut-out follows the texture across a leaf card: the half of the card
+// whose texels are transparent casts nothing, the opaque half casts. A
+// program that read its texture coordinates from another attribute would
+// treat the whole card alike.
+TEST_F(GlslDepthCube, LeafCutOutFollowsTheTextureCoordinates) {
+    const GLuint depthProgram = buildProgram(nullptr, nullptr);
+    const glm::vec3 light(0.0f);
+    constexpr float wall = 10.0f, card = 6.0f;
+    Geometry room;
+    room.box(light - glm::vec3(wall), light + glm::vec3(wall), /*inwards=*/true);
+    Geometry leaf;  // facing the light on +x; u runs along +z
+    leaf.quad(light + glm::vec3(card, 0, 0), {0, 0, 3}, {0, 3, 0});
+
+    // Transparent for u < 0.5, opaque beyond.
+    const unsigned char texels[] = {40, 160, 20, 0, 40, 160, 20, 0, 40, 160, 20, 255, 40, 160, 20, 255};
+    GLuint halfCut = 0;
+    glGenTextures(1, &halfCut);
+    glBindTexture(GL_TEXTURE_2D, halfCut);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const Mesh roomMesh = upload(room, {diffuse(solidTexture({1, 1, 1, 1}))});
+    const Mesh leafMesh = upload(leaf, {diffuse(halfCut)});
+
+    DepthCube cube;
+    cube.render(depthProgram, light, {&leafMesh, &roomMesh});
+    ASSERT_TRUE(drainGLErrors().empty());
+
+    // The +x face, away from the card's edges and its middle seam.
+    const std::vector<float> depths = cube.face(0);
+    int cutSamples = 0, keptSamples = 0, wrong = 0;
+    for (int y = 0; y < DepthCube::size; ++y)
+        for (int x = 0; x < DepthCube::size; ++x) {
+            const glm::vec3 d = cubeTexelDirection(0, x, y, DepthCube::size);  // d.x == 1
+            const float alongZ = card * d.z, alongY = card * d.y;
+            if (std::abs(alongY) > 2.5f || std::abs(alongZ) > 2.5f || std::abs(alongZ) < 0.5f)
+                continue;
+            const bool cut = alongZ < 0.0f;
+            const float expected = (cut ? wall : card) * glm::length(d) / DepthCube::farPlane;
+            wrong += std::abs(depths[y * DepthCube::size + x] - expected) > 2e-4f;
+            ++(cut ? cutSamples : keptSamples);
+        }
+    ASSERT_GT(cutSamples, 100);
+    ASSERT_GT(keptSamples, 100);
+    EXPECT_EQ(wrong, 0) << "of " << cutSamples + keptSamples << " texels behind the card";
+}
+
 // ---------------------------------------------------------------- reflections
 
 class GlslReflection : public GLTest {};
@@ -692,6 +768,55 @@ protected:
         return {static_cast<int>((p.x / p.w * 0.5f + 0.5f) * width), static_cast<int>((p.y / p.w * 0.5f + 0.5f) * height)};
     }
 };
+
+// The point light fades with distance as 1 / (constant + linear d +
+// quadratic d^2), by the light's own factors: what its diffuse term adds to a
+// wall lit head-on (over the wall without it) from 40 units is that ratio of
+// what it adds from 4 units.
+TEST_F(GlslLitPass, PointLightFadesWithDistanceByItsFactors) {
+    struct Factors {
+        float constant, linear, quadratic;
+    };
+    Geometry wall;
+    wall.quad({0, 0, 0}, {20, 0, 0}, {0, 20, 0});
+    const Mesh wallMesh = upload(wall, {diffuse(solidTexture({0.5f, 0.5f, 0.5f, 1.0f}))});
+    const View view{{0, 0, 60}, {0, 0, 0}};
+
+    const auto centreBrightness = [&](const Factors& f, float distance, float diffuseLight) {
+        const glm::vec3 light(0, 0, distance);
+        DepthCube cube;
+        cube.render(depthProgram, light, {&wallMesh});
+        ColourTarget target(64, 64);
+        target.begin();
+        setLitScene(litProgram, view, 1.0f, light, false, 0.0f, false);
+        setVec3(litProgram, "pointLights[0].ambient", glm::vec3(0.0f));
+        setVec3(litProgram, "pointLights[0].diffuse", glm::vec3(diffuseLight));
+        setVec3(litProgram, "pointLights[0].specular", glm::vec3(0.0f));
+        setFloat(litProgram, "pointLights[0].constant", f.constant);
+        setFloat(litProgram, "pointLights[0].linear", f.linear);
+        setFloat(litProgram, "pointLights[0].quadratic", f.quadratic);
+        glUniform4f(glGetUniformLocation(litProgram, "lightPos"), light.x, light.y, light.z, 1.0f);
+        setFloat(litProgram, "near_plane", 0.1f);
+        setFloat(litProgram, "far_plane", DepthCube::farPlane);
+        glActiveTexture(GL_TEXTURE5);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube.texture);
+        setInt(litProgram, "cubemap_tex", 5);
+        wallMesh.draw(litProgram);
+        EXPECT_TRUE(drainGLErrors().empty());
+        return brightness(grab(target).at(32, 32));
+    };
+    const auto added = [&](const Factors& f, float distance) {
+        return centreBrightness(f, distance, 0.8f) - centreBrightness(f, distance, 0.0f);
+    };
+
+    for (const Factors& f : {Factors{1.0f, 0.007f, 0.0002f}, Factors{1.0f, 0.05f, 0.0f}, Factors{1.0f, 0.0f, 0.0f}}) {
+        const auto attenuation = [&](float d) { return 1.0f / (f.constant + f.linear * d + f.quadratic * d * d); };
+        const float nearAdded = added(f, 4.0f), farAdded = added(f, 40.0f);
+        ASSERT_GT(nearAdded, 0.3f) << "the light adds nothing";
+        EXPECT_NEAR(farAdded / nearAdded, attenuation(40.0f) / attenuation(4.0f), 0.03f)
+            << "linear " << f.linear << ", quadratic " << f.quadratic;
+    }
+}
 
 // A crate on open ground: the ground behind it (seen from the light) is dark,
 // the shadow starts at the crate's foot, and the open ground is lit.

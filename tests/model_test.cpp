@@ -337,3 +337,32 @@ TEST_F(ModelTextureTest, TextureCacheBelongsToOneModel) {
     }
     EXPECT_NE(first.model->loadedTextures.at(0).id, second.model->loadedTextures.at(0).id);
 }
+
+// Material files written on Windows separate folders with backslashes; the
+// file opened (the "filename:  " line) has forward slashes, while the cache
+// keeps the material's own spelling.
+TEST_F(ModelTextureTest, BackslashesInTexturePathsSeparateFolders) {
+    struct Case {
+        const char* materialPath;  // as the material file writes it
+        const char* opened;        // relative to the model's directory
+    };
+    const Case cases[] = {
+        {".\\wood.png", "./wood.png"},
+        {"textures\\wood.png", "textures/wood.png"},
+        {"maps\\old\\wood.png", "maps/old/wood.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.materialPath);
+        TempDir dir;
+        writeTextFile(dir / "tri.obj", triangleObj("tri.mtl"));
+        writeTextFile(dir / "tri.mtl", std::string("newmtl mat\nmap_Kd ") + c.materialPath + "\n");
+        writePng(dir / c.opened);
+
+        const ImportedModel imported((dir / "tri.obj").string());
+        EXPECT_NE(imported.out.find("filename:  " + dir.path().string() + "/" + c.opened + "\n"), std::string::npos)
+            << imported.out;
+        EXPECT_EQ(imported.out.find("Loading ERROR!"), std::string::npos) << imported.out;
+        ASSERT_EQ(imported.model->loadedTextures.size(), 1u);
+        EXPECT_EQ(imported.model->loadedTextures[0].path, std::string(c.materialPath));
+    }
+}

@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/frustum.h"
+#include "draw_recorder.h"
 #include "gl_test.h"
 #include "gpu/model.h"
+#include "gpu/shader.h"
 #include "lighting/light.h"
 #include "objects/fog_drift.h"
 #include "scene/environment_capture.h"
@@ -127,6 +131,78 @@ TEST_F(SceneTest, QuickSetHoldsFourteenObjectsAndNeverDrawsTheAxes) {
 
 // Each firefly draw used to stretch the shared box by four for good; it must
 // come back unchanged however many frames are drawn.
+// Each pass draws its objects in a fixed order (the instances of one object
+// one after another): read back from the meshes the driver was given.
+struct NamedObject {
+    const char* name;
+    const GameObject* object;
+};
+
+std::vector<std::string> drawnObjectNames(const std::vector<RecordedDraw>& draws,
+                                          const std::vector<NamedObject>& objects) {
+    std::map<GLuint, const char*> owner;
+    for (const NamedObject& named : objects)
+        for (const Mesh& mesh : named.object->model->meshes)
+            owner[mesh.vao] = named.name;
+    std::vector<std::string> order;
+    for (const RecordedDraw& draw : draws) {
+        const auto found = owner.find(draw.vertexArray);
+        const std::string name = found == owner.end() ? "another vertex array" : found->second;
+        if (order.empty() || order.back() != name)
+            order.push_back(name);
+    }
+    return order;
+}
+
+TEST_F(SceneTest, EachPassDrawsTheObjectsInItsOrder) {
+    struct PassCase {
+        int quick;
+        ShaderType kind;
+        std::vector<std::string> order;
+    };
+    const std::vector<std::string> fullOrder = {"firefly", "land", "cottage", "bridge", "viking", "vikingSign",
+                                                "skeleton", "axe", "vikingAxe", "shield1", "shield2", "shield3",
+                                                "shield4", "pine", "tree"};
+    const std::vector<std::string> quickOrder = {"land", "cottage", "bridge", "viking", "skeleton",
+                                                 "shield1", "shield4", "vikingSign", "pine", "tree"};
+    std::vector<std::string> quickOrderWithFirefly = quickOrder;
+    quickOrderWithFirefly.insert(quickOrderWithFirefly.begin(), "firefly");
+    const PassCase cases[] = {
+        {0, DEPTH_SHADER, fullOrder},
+        {0, SHADOW_SHADER, fullOrder},
+        {1, DEPTH_SHADER, quickOrder},  // the firefly casts no shadow of its own light
+        {1, SHADOW_SHADER, quickOrderWithFirefly},
+    };
+    for (int quick : {0, 1}) {
+        resetProcessState();
+        QUICK_RENDER = quick;
+        Scene* scene = buildScene();
+        std::vector<NamedObject> objects = {
+            {"firefly", scene->firefly}, {"land", scene->land}, {"cottage", scene->cottage},
+            {"bridge", scene->bridge}, {"viking", scene->viking}, {"vikingSign", scene->vikingSign},
+            {"skeleton", scene->skeleton}, {"axe", scene->axe}, {"vikingAxe", scene->vikingAxe},
+            {"shield1", scene->shield1}, {"shield4", scene->shield4}, {"pine", scene->pine}, {"tree", scene->tree}};
+        if (!quick)
+            objects.insert(objects.end(), {{"shield2", scene->shield2}, {"shield3", scene->shield3}});
+        // A wide camera high above the village looks down on all of it, so
+        // the culling of the quick pass leaves every object drawn.
+        CubeMapCamera above({-100, 400, 20});
+        above.setFace(3);  // straight down
+        above.farPlane = 2000;
+        scene->camera = &above;
+        for (const PassCase& c : cases) {
+            if (c.quick != quick)
+                continue;
+            DrawRecorder recorder;
+            scene->render(c.kind);
+            EXPECT_EQ(drawnObjectNames(recorder.draws(), objects), c.order)
+                << (quick ? "quick " : "full ") << shaderTypeName(c.kind);
+        }
+        scene->camera = &mainCamera;
+    }
+    drainGLErrors();
+}
+
 TEST_F(SceneTest, FireflyBoxStaysUnchangedOverThousandsOfDraws) {
     QUICK_RENDER = 1;
     Scene* scene = buildScene();
@@ -240,6 +316,49 @@ TEST_F(SceneTest, ReflectionIsCapturedAtTheObjectAndEmptyDirectionsStayGrey) {
         EXPECT_NEAR(face[centre + 2], 128, 1);
         EXPECT_TRUE(drainGLErrors().empty());
     }
+}
+
+// The reflecting object is drawn with the cube map of its capture on unit 5
+// and its environment program, with face culling on for its draw only.
+TEST_F(SceneTest, EnvironmentObjectsDrawWithTheirCaptureAndCullingAroundThem) {
+    QUICK_RENDER = 0;
+    Scene* scene = buildScene();
+    testing::internal::CaptureStdout();
+    std::vector<EnvironmentCapture> captures = captureEnvironmentMaps(*scene);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(captures.size(), 1u);
+
+    // A cube map of its own in the capture, and the captured one left bound
+    // on unit 5: the draw must bind what it is handed.
+    const GLuint captured = captures[0].cubeMap;
+    GLuint handed = 0;
+    glGenTextures(1, &handed);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, handed);
+    for (int face = 0; face < 6; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, captured);
+    glActiveTexture(GL_TEXTURE0);
+    captures[0].cubeMap = handed;
+    glDisable(GL_CULL_FACE);
+
+    const GameObject* sphere = scene->environmentSphere;
+    std::set<GLuint> sphereArrays;
+    for (const Mesh& mesh : sphere->model->meshes)
+        sphereArrays.insert(mesh.vao);
+    DrawRecorder recorder;
+    drawEnvironmentObjects(*scene, captures);
+
+    EXPECT_EQ(sphere->environmentCubeMap, handed);
+    ASSERT_EQ(recorder.draws().size(), sphereArrays.size());
+    for (const RecordedDraw& draw : recorder.draws()) {
+        EXPECT_EQ(sphereArrays.count(draw.vertexArray), 1u);
+        EXPECT_EQ(draw.program, sphere->shaders[ENVIRONMENT_SHADER]->programId);
+        EXPECT_EQ(draw.cubeMapOnUnit5, handed);
+        EXPECT_TRUE(draw.cullFace);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(drainGLErrors().empty());
 }
 
 TEST(FramebufferStatus, OnlyTheThreeNamedStatusesPrintALine) {

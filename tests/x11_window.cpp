@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -42,6 +43,28 @@ std::optional<Window> findWindow(Display* display, Window parent, pid_t pid) {
     return found;
 }
 
+std::string textProperty(Display* display, Window window, const char* name, Atom type) {
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None || type == None)
+        return {};
+    Atom actualType;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count,
+                           &remaining, &data) == Success && data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return text;
+}
+
+std::string windowTitle(Display* display, Window window) {
+    const std::string title = textProperty(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", True));
+    return title.empty() ? textProperty(display, window, "WM_NAME", XA_STRING) : title;
+}
+
 }  // namespace
 
 std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds) {
@@ -51,10 +74,12 @@ std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     std::optional<FoundWindow> result;
     while (!result && std::chrono::steady_clock::now() < deadline) {
-        if (auto window = findWindow(display, DefaultRootWindow(display), pid)) {
+        auto window = findWindow(display, DefaultRootWindow(display), pid);
+        std::string title = window ? windowTitle(display, *window) : std::string();
+        if (!title.empty()) {
             XWindowAttributes attributes;
             XGetWindowAttributes(display, *window, &attributes);
-            result = FoundWindow{*window, attributes.width, attributes.height};
+            result = FoundWindow{*window, attributes.width, attributes.height, std::move(title)};
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

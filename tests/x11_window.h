@@ -3,15 +3,19 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 
 #include "gpu/frame.h"
 
 // The top-level window that a process has opened on the test display, found
 // by its _NET_WM_PID, so that parallel tests never pick each other's window.
+// Its title is _NET_WM_NAME (UTF-8), or WM_NAME where that is missing; the
+// window is returned once it has one.
 struct FoundWindow {
     unsigned long id;
     int width;
     int height;
+    std::string title;
 };
 
 std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds);

@@ -45,6 +45,10 @@ bool loadConfig(const std::string& fileName) {
     return false;
 }
 
+bool windowSizeFits(int width, int height) {
+    return width >= 1 && width <= kMaxWindowSize && height >= 1 && height <= kMaxWindowSize;
+}
+
 void resetConfig() {
     FULLSCREEN = 0;
     WINDOW_HEIGHT = 1080;

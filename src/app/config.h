@@ -19,6 +19,17 @@ constexpr double kDefaultCameraMovementSpeed = 0.025;
 constexpr double kMinCameraMovementSpeed = 0.001;
 constexpr double kMaxCameraMovementSpeed = 1.0;
 
+// Largest window side in pixels. The frame, the depth buffer and the
+// reflection capture's renderbuffer all take the window's size, and Mesa's
+// software renderer stops at 16384 (GL_MAX_VIEWPORT_DIMS and
+// GL_MAX_RENDERBUFFER_SIZE); X would take sizes up to 65535.
+constexpr int kMaxWindowSize = 16384;
+
+// Whether a window of this size may be asked for. Other sizes (zero,
+// negative, too large) fail window creation without reaching GLFW, which
+// aborts on a negative size.
+bool windowSizeFits(int width, int height);
+
 // Reads the settings file. Returns true when the file cannot be opened (the
 // settings then keep their values), false otherwise.
 bool loadConfig(const std::string& fileName);

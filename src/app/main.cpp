@@ -36,7 +36,9 @@ int main() {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
 
     GLFWmonitor* monitor = FULLSCREEN ? glfwGetPrimaryMonitor() : nullptr;
-    window = glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "Skaldmark-Demo", monitor, nullptr);
+    window = windowSizeFits(WINDOW_WIDTH, WINDOW_HEIGHT)
+                 ? glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "Skaldmark-Demo", monitor, nullptr)
+                 : nullptr;
     if (!window) {
         std::cout << "Failed to create GLFW window" << std::endl;
         glfwTerminate();

@@ -2,13 +2,17 @@
 
 #include "gpu/texture_loader.h"
 
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace {
@@ -125,7 +129,10 @@ private:
             }
         }
         if (!cached) {
-            Texture texture{loadTextureFromFile(path.C_Str(), model_.directory), typeName, path.C_Str()};
+            // Material files written on Windows separate folders with '\'.
+            std::string fileName = path.C_Str();
+            std::replace(fileName.begin(), fileName.end(), '\\', '/');
+            Texture texture{loadTextureFromFile(fileName.c_str(), model_.directory), typeName, path.C_Str()};
             result.push_back(texture);
             model_.loadedTextures.push_back(texture);
         }
@@ -143,10 +150,24 @@ private:
     bool sawVertex_ = false;
 };
 
+// Opens regular files only: a directory in place of a model or material
+// file opens like an empty file, and the import would end without a word.
+class RegularFileSystem : public Assimp::DefaultIOSystem {
+public:
+    bool Exists(const char* file) const override {
+        std::error_code error;
+        return std::filesystem::is_regular_file(file, error);
+    }
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        return Exists(file) ? Assimp::DefaultIOSystem::Open(file, mode) : nullptr;
+    }
+};
+
 }  // namespace
 
 Model::Model(const std::string& path) {
     Assimp::Importer importer;
+    importer.SetIOHandler(new RegularFileSystem);  // the importer owns it
     const aiScene* scene = importer.ReadFile(path, importFlags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
         std::cout << "ERROR::ASSIMP::" << importer.GetErrorString() << std::endl;

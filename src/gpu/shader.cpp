@@ -2,6 +2,7 @@
 
 #include <glad/gl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +15,9 @@ namespace {
 constexpr GLsizei infoLogCapacity = 512;
 
 std::string readWhole(std::ifstream& file, const char* path) {
+    // A directory opens like a file and reads as an empty text.
+    if (std::filesystem::is_directory(path))
+        throw std::ios_base::failure(std::string(path) + " is a directory");
     file.open(path);
     std::stringstream text;
     text << file.rdbuf();

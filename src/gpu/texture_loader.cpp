@@ -1,11 +1,14 @@
 #include "gpu/texture_loader.h"
 
 #include "gpu/gl_errors.h"
+#include "gpu/image_file_check.h"
 
 #include <IL/il.h>
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -37,9 +40,21 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     ilGenImages(1, &image);
     ilBindImage(image);
 
-    if (!loadImageByExtension(path))
-        std::cout << "Loading ERROR!" << std::endl;
+    // A damaged file never reaches the decoder, which could hang on it; it
+    // fails like an unreadable one, with the reason as DevIL's error code.
+    const ILenum damage = checkImageFile(path);
+    const bool loaded = damage == IL_NO_ERROR && loadImageByExtension(path);
+    std::vector<ILenum> errors;
+    if (damage != IL_NO_ERROR)
+        errors.push_back(damage);
     for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
+        errors.push_back(error);
+    // Some decoders (TIFF) report success on a file that ran out before the
+    // image did: that image is not whole either.
+    const bool cutShort = std::find(errors.begin(), errors.end(), IL_FILE_READ_ERROR) != errors.end();
+    if (!loaded || cutShort)
+        std::cout << "Loading ERROR!" << std::endl;
+    for (ILenum error : errors)
         std::cout << "IL_Error:  " << static_cast<unsigned int>(error) << std::endl;
 
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);

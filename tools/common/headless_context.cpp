@@ -3,7 +3,14 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include "app/config.h"
+
 GLFWwindow* openHiddenContext(int width, int height, const char* title, std::string& error) {
+    if (!windowSizeFits(width, height)) {
+        error = "cannot render " + std::to_string(width) + "x" + std::to_string(height) +
+                " frames: each side must be 1 to " + std::to_string(kMaxWindowSize) + " pixels";
+        return nullptr;
+    }
     if (!glfwInit()) {
         error = "cannot start GLFW (no display? run it under xvfb-run -a)";
         return nullptr;
