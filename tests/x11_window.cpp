@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <thread>
@@ -77,4 +78,62 @@ bool requestWindowClose(unsigned long windowId) {
     XFlush(display);
     XCloseDisplay(display);
     return sent;
+}
+
+bool resizeWindow(unsigned long windowId, int width, int height) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XResizeWindow(display, windowId, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool setWindowMinimised(unsigned long windowId, bool minimised) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // WM_STATE is { state, icon window }; 3 is IconicState, 1 NormalState.
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long state[2] = {minimised ? IconicState : NormalState, None};
+    if (minimised)
+        XUnmapWindow(display, windowId);
+    else
+        XMapWindow(display, windowId);
+    XChangeProperty(display, windowId, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+std::optional<WindowImage> grabWindow(unsigned long windowId, double settleSeconds) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::nullopt;
+    XRaiseWindow(display, windowId);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+
+    std::optional<WindowImage> result;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, windowId, &attributes) && attributes.map_state == IsViewable) {
+        if (XImage* image = XGetImage(display, windowId, 0, 0, static_cast<unsigned>(attributes.width),
+                                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+            WindowImage grabbed{attributes.width, attributes.height, {}};
+            grabbed.rgb.reserve(static_cast<std::size_t>(grabbed.width) * grabbed.height * 3);
+            for (int y = 0; y < grabbed.height; ++y)
+                for (int x = 0; x < grabbed.width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    grabbed.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
+                    grabbed.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
+                    grabbed.rgb.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
+                }
+            XDestroyImage(image);
+            result = std::move(grabbed);
+        }
+    }
+    XCloseDisplay(display);
+    return result;
 }

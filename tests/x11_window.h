@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // The top-level window that a process has opened on the test display, found
 // by its _NET_WM_PID, so that parallel tests never pick each other's window.
@@ -16,3 +18,21 @@ std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds);
 
 // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
 bool requestWindowClose(unsigned long windowId);
+
+// Resizes the window as a window manager does when it maximises or tiles it.
+bool resizeWindow(unsigned long windowId, int width, int height);
+
+// Minimises (iconifies) or restores the window as a window manager does:
+// unmapped with WM_STATE Iconic, or mapped again with WM_STATE Normal.
+bool setWindowMinimised(unsigned long windowId, bool minimised);
+
+// What the window shows, top row first, three bytes (red, green, blue) per pixel.
+struct WindowImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// Raises the window above any other test's window, lets it redraw for
+// `settleSeconds`, then reads its pixels back from the X server.
+std::optional<WindowImage> grabWindow(unsigned long windowId, double settleSeconds);
