@@ -129,6 +129,15 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// Closes the window as a window manager would; the demo must end with 0 and
+// no error line on either stream.
+void expectCleanCloseWithoutErrorLine(DemoProcess& demo, unsigned long windowId) {
+    ASSERT_TRUE(requestWindowClose(windowId));
+    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
+    EXPECT_EQ(lowerCase(demo.standardError()).find("error"), std::string::npos) << demo.standardError();
+    EXPECT_EQ(demo.standardOutput().find("ERROR"), std::string::npos) << demo.standardOutput();
+}
+
 // A window manager maximising or tiling the window: from then on the picture
 // covers the whole new size, not the configured corner of it.
 TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
@@ -143,10 +152,7 @@ TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
     ASSERT_TRUE(resizeWindow(window->id, 480, 270));
     EXPECT_GE(waitUntilDrawnOutsideCorner(window->id, 480, 270, 320, 180, kFramesSeconds), 0.5)
         << "the picture stays in the configured corner of the resized window";
-
-    ASSERT_TRUE(requestWindowClose(window->id));
-    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
-    EXPECT_EQ(lowerCase(demo.standardError()).find("error"), std::string::npos) << demo.standardError();
+    expectCleanCloseWithoutErrorLine(demo, window->id);
 }
 
 // Minimised and restored by the window system while it flies: the demo goes
@@ -162,11 +168,7 @@ TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(setWindowMinimised(window->id, false));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-
-    ASSERT_TRUE(requestWindowClose(window->id));
-    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
-    EXPECT_EQ(lowerCase(demo.standardError()).find("error"), std::string::npos) << demo.standardError();
-    EXPECT_EQ(demo.standardOutput().find("ERROR"), std::string::npos) << demo.standardOutput();
+    expectCleanCloseWithoutErrorLine(demo, window->id);
 }
 
 }  // namespace

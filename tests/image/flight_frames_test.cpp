@@ -78,12 +78,12 @@ const std::vector<FlightFrame> kFullFrames = {
     {3900, "the end of the fade into fog", false, true},
 };
 
-// The quick set on the same route, culled by the camera's view: moments where
-// turned and scaled objects stand at the frame's edges.
+// The quick set along the same route, drawn by its own pass and culled by the
+// camera's view (its depth pass by the light's reach).
 const std::vector<FlightFrame> kQuickFrames = {
     {700, "the firefly low over the meadow by the broadleaf tree", true, false},
     {1500, "the shield and the skeleton's camp", false, false},
-    {2450, "the meadow by the axe's stump", false, false},
+    {2450, "the meadow where the full set shows the axe's stump (the quick pass draws no axe)", false, false},
     {2700, "the shield on its mound, pines and the cabin's corner", false, false},
     {3100, "the log cabin under the mountains", false, false},
 };
