@@ -146,6 +146,7 @@ TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
     DemoProcess demo(fixture);
     auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
     ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, 600, 300));  // clear of the other tests' windows
     // Frames start once the scene is built on a software renderer.
     ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
 
@@ -162,6 +163,7 @@ TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     DemoProcess demo(fixture);
     auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
     ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, 1200, 300));  // clear of the other tests' windows
     ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
 
     ASSERT_TRUE(setWindowMinimised(window->id, true));

@@ -90,6 +90,16 @@ bool resizeWindow(unsigned long windowId, int width, int height) {
     return true;
 }
 
+bool moveWindow(unsigned long windowId, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XMoveWindow(display, windowId, x, y);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 bool setWindowMinimised(unsigned long windowId, bool minimised) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)

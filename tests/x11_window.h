@@ -22,6 +22,12 @@ bool requestWindowClose(unsigned long windowId);
 // Resizes the window as a window manager does when it maximises or tiles it.
 bool resizeWindow(unsigned long windowId, int width, int height);
 
+// Moves the window's top-left corner to (x, y) on the screen. Tests that read
+// a window's pixels give it a place of its own: a window covered by another
+// test's shows nothing until its next frame, which a loaded software renderer
+// may take seconds to draw.
+bool moveWindow(unsigned long windowId, int x, int y);
+
 // Minimises (iconifies) or restores the window as a window manager does:
 // unmapped with WM_STATE Iconic, or mapped again with WM_STATE Normal.
 bool setWindowMinimised(unsigned long windowId, bool minimised);
