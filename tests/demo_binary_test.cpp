@@ -2,6 +2,11 @@
 // prints, the window it opens and its exit status.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "demo_process.h"
 #include "x11_window.h"
 
@@ -9,6 +14,8 @@ namespace {
 
 // Start-up builds the whole village on a software renderer: be generous.
 constexpr double kStartupSeconds = 300.0;
+// Once frames run, a few of them at 480x270 even on a loaded machine.
+constexpr double kFramesSeconds = 30.0;
 
 TEST(DemoBinary, WithoutSettingsFileUsesDefaultsAndClosesCleanly) {
     DemoFixture fixture(std::nullopt);
@@ -106,6 +113,91 @@ TEST(DemoBinary, WithoutAutomaticMovementOnlyTheFireflyPathIsBuilt) {
     EXPECT_EQ(lines, 1u) << output;
     EXPECT_EQ(output.find("ERROR::"), std::string::npos) << output;
     EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
+}
+
+// Share of the pixels outside the lower-left `oldWidth` x `oldHeight` corner
+// (where the picture stayed when the lit pass kept the configured size) that
+// the scene drew: neither the clear grey nor the black of a window not yet
+// drawn to.
+double drawnShareOutsideCorner(const Frame& image, int oldWidth, int oldHeight) {
+    std::size_t outside = 0, drawn = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (x < oldWidth && y >= image.height - oldHeight)
+                continue;
+            ++outside;
+            const std::uint8_t* pixel = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+            const bool grey =
+                std::abs(pixel[0] - 128) <= 2 && std::abs(pixel[1] - 128) <= 2 && std::abs(pixel[2] - 128) <= 2;
+            const bool black = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+            if (!grey && !black)
+                ++drawn;
+        }
+    return outside ? static_cast<double>(drawn) / outside : 0.0;
+}
+
+// Grabs the window until the share above reaches one half or `seconds` run out.
+double waitUntilDrawnOutsideCorner(unsigned long windowId, int width, int height, int oldWidth, int oldHeight,
+                                   double seconds) {
+    double share = 0.0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (share < 0.5 && std::chrono::steady_clock::now() < deadline) {
+        const std::optional<Frame> image = grabWindow(windowId, 1.0);
+        if (!image || image->width != width || image->height != height)
+            return 0.0;
+        share = drawnShareOutsideCorner(*image, oldWidth, oldHeight);
+    }
+    return share;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Closes the window as a window manager would; the demo must end with 0 and
+// no error line on either stream.
+void expectCleanCloseWithoutErrorLine(DemoProcess& demo, unsigned long windowId) {
+    ASSERT_TRUE(requestWindowClose(windowId));
+    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
+    EXPECT_EQ(lowerCase(demo.standardError()).find("error"), std::string::npos) << demo.standardError();
+    EXPECT_EQ(demo.standardOutput().find("ERROR"), std::string::npos) << demo.standardOutput();
+}
+
+// A window manager maximising or tiling the window: from then on the picture
+// covers the whole new size, not the configured corner of it.
+TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"
+                                    "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\n"));
+    DemoProcess demo(fixture);
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, 600, 300));  // clear of the other tests' windows
+    // Frames start once the scene is built on a software renderer.
+    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+
+    ASSERT_TRUE(resizeWindow(window->id, 480, 270));
+    EXPECT_GE(waitUntilDrawnOutsideCorner(window->id, 480, 270, 320, 180, kFramesSeconds), 0.5)
+        << "the picture stays in the configured corner of the resized window";
+    expectCleanCloseWithoutErrorLine(demo, window->id);
+}
+
+// Minimised and restored by the window system while it flies: the demo goes
+// on without an error line and closes cleanly.
+TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
+    DemoProcess demo(fixture);
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, 1200, 300));  // clear of the other tests' windows
+    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+
+    ASSERT_TRUE(setWindowMinimised(window->id, true));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(setWindowMinimised(window->id, false));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    expectCleanCloseWithoutErrorLine(demo, window->id);
 }
 
 }  // namespace

@@ -119,4 +119,26 @@ TEST(Frustum, CubeFaceCullsWithItsOwnVolume) {
     EXPECT_FALSE(frustum.isBoxVisible(min, max));
 }
 
+// The light's reach around (10, 20, 30) with a far plane of 100: the cube
+// from (-90, -80, -70) to (110, 120, 130), whatever direction the box lies in.
+TEST(Frustum, AroundAPointHoldsWhatTheSixCubeFacesReach) {
+    Frustum frustum;
+    frustum.updateAroundPoint({10, 20, 30}, 100);
+    EXPECT_TRUE(frustum.hasPlanes);
+    const BoxCase cases[] = {
+        {"around the point", {9, 19, 29}, {11, 21, 31}, true},
+        {"behind every camera direction, near", {-50, -50, -50}, {-40, -40, -40}, true},
+        {"straddling +x", {100, 0, 0}, {200, 1, 1}, true},
+        {"touching -z on its face", {0, 0, -80}, {1, 1, -70}, true},
+        {"beyond +x", {111, 0, 0}, {200, 1, 1}, false},
+        {"beyond -x", {-200, 0, 0}, {-91, 1, 1}, false},
+        {"beyond +y", {0, 121, 0}, {1, 200, 1}, false},
+        {"beyond -y", {0, -200, 0}, {1, -81, 1}, false},
+        {"beyond +z", {0, 0, 131}, {1, 1, 200}, false},
+        {"beyond -z", {0, 0, -200}, {1, 1, -71}, false},
+    };
+    for (const BoxCase& c : cases)
+        EXPECT_EQ(frustum.isBoxVisible(c.min, c.max), c.visible) << c.name;
+}
+
 }  // namespace

@@ -73,6 +73,7 @@ protected:
         if (withBox) {
             object->boundingBox->extend({1, 1, 1});
             object->boundingBox->extend({0, 0, 0});
+            object->refreshCullBox();
         }
         return object;
     }
@@ -104,6 +105,7 @@ struct TransformCase {
     glm::vec3 position;
     glm::mat4 modelMatrix;
     glm::vec3 boxMin, boxMax;
+    glm::vec3 cullMin, cullMax;  // the model's extents through the whole model matrix
 };
 
 TEST_F(GameObjectTest, TransformsActInTheLocalFrameWhileTheBoxMovesInWorldUnits) {
@@ -111,23 +113,24 @@ TEST_F(GameObjectTest, TransformsActInTheLocalFrameWhileTheBoxMovesInWorldUnits)
     const glm::mat4 turned = glm::rotate(identity, 90 * 0.017453292f, glm::vec3(0, 1, 0));
     const TransformCase cases[] = {
         {"translate", true, [](GameObject& o) { o.translate({5, 0, 0}); }, {5, 0, 0},
-         glm::translate(identity, {5, 0, 0}), {5, 0, 0}, {6, 1, 1}},
+         glm::translate(identity, {5, 0, 0}), {5, 0, 0}, {6, 1, 1}, {5, 0, 0}, {6, 1, 1}},
         {"rotate then translate", true,
          [](GameObject& o) {
              o.rotate(90.0f, {0, 1, 0});
              o.translate({1, 0, 0});
          },
-         {0, 0, -1}, glm::translate(turned, {1, 0, 0}), {1, 0, 0}, {2, 1, 1}},
+         {0, 0, -1}, glm::translate(turned, {1, 0, 0}), {1, 0, 0}, {2, 1, 1}, {0, 0, -2}, {1, 1, -1}},
         {"rotation about an unnormalised axis", true, [](GameObject& o) { o.rotate(90.0f, {0, 5, 0}); },
-         {0, 0, 0}, turned, {0, 0, 0}, {1, 1, 1}},
+         {0, 0, 0}, turned, {0, 0, 0}, {1, 1, 1}, {0, 0, -1}, {1, 1, 0}},
         {"scale stretches only the box's top", true, [](GameObject& o) { o.scale({2, 3, 4}); }, {0, 0, 0},
-         glm::scale(identity, {2, 3, 4}), {0, 0, 0}, {1, 3, 1}},
+         glm::scale(identity, {2, 3, 4}), {0, 0, 0}, {1, 3, 1}, {0, 0, 0}, {2, 3, 4}},
         {"empty box ignores translate and scale", false,
          [](GameObject& o) {
              o.translate({5, 6, 7});
              o.scale({2, 3, 4});
          },
-         {5, 6, 7}, glm::scale(glm::translate(identity, {5, 6, 7}), {2, 3, 4}), {1, 1, 1}, {-1, -1, -1}},
+         {5, 6, 7}, glm::scale(glm::translate(identity, {5, 6, 7}), {2, 3, 4}), {1, 1, 1}, {-1, -1, -1},
+         {5, 6, 7}, {5, 6, 7}},
     };
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +142,8 @@ TEST_F(GameObjectTest, TransformsActInTheLocalFrameWhileTheBoxMovesInWorldUnits)
                 EXPECT_NEAR(object->modelMatrix[column][row], c.modelMatrix[column][row], 1e-6f);
         EXPECT_EQ(object->boundingBox->min, c.boxMin);
         EXPECT_EQ(object->boundingBox->max, c.boxMax);
+        expectVecNear(object->cullBox.min, c.cullMin);
+        expectVecNear(object->cullBox.max, c.cullMax);
         // The pending matrices are back to identity after every transform.
         EXPECT_EQ(object->translationMatrix, identity);
         EXPECT_EQ(object->rotationMatrix, identity);
@@ -154,6 +159,7 @@ TEST_F(GameObjectTest, TransformsActInTheLocalFrameWhileTheBoxMovesInWorldUnits)
 TEST_F(GameObjectTest, TransformingACopyMovesTheSharedBoxButNotTheSourceMatrix) {
     auto source = probe({2, 0, 0});
     const glm::mat4 sourceMatrix = source->modelMatrix;
+    const WorldBox sourceCullBox = source->cullBox;
     {
         Probe copy(*source);
         EXPECT_EQ(copy.boundingBox, source->boundingBox);
@@ -161,7 +167,12 @@ TEST_F(GameObjectTest, TransformingACopyMovesTheSharedBoxButNotTheSourceMatrix) 
         copy.translate({0, 10, 0});
         copy.scale({1, 2, 1});
         EXPECT_EQ(copy.position, glm::vec3(2, 10, 0));
+        EXPECT_EQ(copy.cullBox.min, glm::vec3(2, 10, 0));
+        EXPECT_EQ(copy.cullBox.max, glm::vec3(3, 12, 1));
     }
+    // Culling goes by each copy's own box: the instances never move the source's.
+    EXPECT_EQ(source->cullBox.min, sourceCullBox.min);
+    EXPECT_EQ(source->cullBox.max, sourceCullBox.max);
     EXPECT_EQ(source->modelMatrix, sourceMatrix);
     EXPECT_EQ(source->position, glm::vec3(2, 0, 0));
     EXPECT_EQ(source->boundingBox->min, glm::vec3(0, 10, 0));
@@ -213,8 +224,7 @@ TEST_F(GameObjectTest, DrawSkipsUploadAndDrawOnlyWhenTheBoxLiesWhollyOutsideOneP
     testing::internal::CaptureStdout();
     Axe axe({0, 0, 0}, &camera, &lights.points, &lights.directional, 0);
     testing::internal::GetCapturedStdout();
-    axe.boundingBox->min = {0, 0, 0};
-    axe.boundingBox->max = {1, 1, 1};
+    axe.cullBox = {{0, 0, 0}, {1, 1, 1}};
     const GLuint lit = axe.shaders[LIGHT_SHADER]->programId;
     const glm::mat4 sentinel(7.0f);
 
@@ -239,6 +249,48 @@ TEST_F(GameObjectTest, DrawSkipsUploadAndDrawOnlyWhenTheBoxLiesWhollyOutsideOneP
         EXPECT_EQ(axe.camera, &drawCamera);  // stored even when culled
     }
     EXPECT_TRUE(drainGLErrors().empty());
+}
+
+struct PlacedAtTheEdge {
+    const char* name;
+    glm::vec3 modelMin, modelMax;  // the model's own extents
+    glm::vec3 translation;
+    float angleDegrees;
+    glm::vec3 axis;
+    float scale;
+    bool drawn;
+};
+
+// Objects turned and scaled like the sign (-90 degrees about y, x10) and the
+// axe (2 degrees about z, x2), at the edges of a 90-degree view down -z from
+// the origin. Whatever part of them pokes into the view gets them drawn; the
+// cull box in model units about the placement point used to drop them.
+TEST_F(GameObjectTest, TurnedAndScaledObjectIsDrawnWhileAnyPartOfItIsInView) {
+    const glm::vec3 board{0.05f, 1, 1.5f}, handle{0.1f, 3, 0.1f};
+    const PlacedAtTheEdge cases[] = {
+        // The board's long side lies along x after the turn: x 9 to 39, the view's
+        // right edge at depth 10.5 is x = 10.5.
+        {"sign reaching in from the right", -board * glm::vec3(1, 0, 1), board, {24, 0, -10}, -90, {0, 1, 0}, 10, true},
+        {"sign just beyond the right edge", -board * glm::vec3(1, 0, 1), board, {26, 0, -10}, -90, {0, 1, 0}, 10, false},
+        // The handle stands 6 high: y -15 to about -9, the bottom edge at y = -10.2.
+        {"axe reaching up into the bottom", -handle * glm::vec3(1, 0, 1), handle, {0, -15, -10}, 2, {0, 0, 1}, 2, true},
+        {"axe just below the bottom edge", -handle * glm::vec3(1, 0, 1), handle, {0, -17, -10}, 2, {0, 0, 1}, 2, false},
+    };
+    CubeMapCamera view({0, 0, 0});
+    view.setFace(5);  // looking down -z
+    Frustum frustum;
+    frustum.updateFromCamera(view);
+    for (const PlacedAtTheEdge& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto object = probe({0, 0, 0}, false);
+        object->boundingBox->extend(c.modelMax);
+        object->boundingBox->extend(c.modelMin);
+        object->translate(c.translation);
+        object->rotate(c.angleDegrees, c.axis);
+        object->scale(glm::vec3(c.scale));
+        object->draw(BASIC_SHADER, &view, &frustum, true);
+        EXPECT_EQ(object->renders, c.drawn ? 1 : 0);
+    }
 }
 
 TEST_F(GameObjectTest, UnsupportedKindPrintsOncePerDrawAndStillDrawsWithItsOwnProgram) {

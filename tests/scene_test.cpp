@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "lighting/light.h"
+#include "lighting/shadow_map.h"
 #include "objects/fog_drift.h"
 #include "scene/environment_capture.h"
 #include "scene/scene.h"
@@ -358,6 +360,53 @@ TEST_F(SceneTest, EnvironmentObjectsDrawWithTheirCaptureAndCullingAroundThem) {
         EXPECT_TRUE(draw.cullFace);
     }
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
+std::vector<float> shadowDepths(const ShadowMap& shadowMap) {
+    std::vector<float> depths(6 * shadowMap.width * shadowMap.height);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, shadowMap.depthCubeMap);
+    for (int face = 0; face < 6; ++face)
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                      depths.data() + face * shadowMap.width * shadowMap.height);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return depths;
+}
+
+// The shadow map holds what the light sees, so where the camera looks must
+// not change it: casters beside or behind the camera still shadow the view.
+TEST_F(SceneTest, QuickDepthPassWritesCastersOutsideTheCamerasView) {
+    QUICK_RENDER = 1;
+    SceneDriver driver;
+    testing::internal::CaptureStdout();
+    driver.buildScene();
+    testing::internal::GetCapturedStdout();
+    // The light beside the viking, the cottage and the shields.
+    driver.scene->pointLights->front()->position = {80, 6, 60};
+
+    const struct {
+        const char* name;
+        glm::vec3 position, front;
+    } views[] = {
+        {"over the village towards the light", {60, 12, 95}, {0.3f, -0.2f, -1}},
+        {"up into the empty sky", {80, 6, 60}, {0, 1, 0.001f}},
+        {"away from the village", {-300, 10, -100}, {-1, 0, 0}},
+    };
+    std::vector<float> first;
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        mainCamera.position = view.position;
+        mainCamera.front = view.front;
+        driver.renderPasses();
+        const std::vector<float> depths = shadowDepths(*driver.shadowMap);
+        if (first.empty()) {
+            first = depths;
+            // Casters close by: some depths well short of the far plane.
+            EXPECT_LT(*std::min_element(first.begin(), first.end()), 0.1f);
+            continue;
+        }
+        EXPECT_TRUE(depths == first) << "the shadow map changed with the camera's view";
+    }
     EXPECT_TRUE(drainGLErrors().empty());
 }
 

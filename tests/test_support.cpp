@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/config.h"
+#include "app/framebuffer_size.h"
 #include "app/render_state.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
@@ -13,6 +14,7 @@
 
 void resetProcessState() {
     resetConfig();
+    resetFramebufferSize();
     normalMappingEnabled = false;
     fogEnabled = false;
     shadowCubeMap = 0;

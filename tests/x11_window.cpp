@@ -105,10 +105,53 @@ bool requestWindowClose(unsigned long windowId) {
     return sent;
 }
 
-std::optional<Frame> grabWindow(unsigned long windowId) {
+bool resizeWindow(unsigned long windowId, int width, int height) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XResizeWindow(display, windowId, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool moveWindow(unsigned long windowId, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XMoveWindow(display, windowId, x, y);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool setWindowMinimised(unsigned long windowId, bool minimised) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // WM_STATE is { state, icon window }; 3 is IconicState, 1 NormalState.
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long state[2] = {minimised ? IconicState : NormalState, None};
+    if (minimised)
+        XUnmapWindow(display, windowId);
+    else
+        XMapWindow(display, windowId);
+    XChangeProperty(display, windowId, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+std::optional<Frame> grabWindow(unsigned long windowId, double settleSeconds) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return std::nullopt;
+    if (settleSeconds > 0) {
+        XRaiseWindow(display, windowId);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+    }
     std::optional<Frame> frame;
     XWindowAttributes attributes;
     // Only a window on screen has pixels to read; anything else is an X error.

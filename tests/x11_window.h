@@ -23,5 +23,20 @@ std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds);
 // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
 bool requestWindowClose(unsigned long windowId);
 
-// What the window shows now, as 8-bit RGB rows top first.
-std::optional<Frame> grabWindow(unsigned long windowId);
+// Resizes the window as a window manager does when it maximises or tiles it.
+bool resizeWindow(unsigned long windowId, int width, int height);
+
+// Moves the window's top-left corner to (x, y) on the screen. Tests that read
+// a window's pixels give it a place of its own: a window covered by another
+// test's shows nothing until its next frame, which a loaded software renderer
+// may take seconds to draw.
+bool moveWindow(unsigned long windowId, int x, int y);
+
+// Minimises (iconifies) or restores the window as a window manager does:
+// unmapped with WM_STATE Iconic, or mapped again with WM_STATE Normal.
+bool setWindowMinimised(unsigned long windowId, bool minimised);
+
+// What the window shows now, as 8-bit RGB rows top first. With a settle
+// time, the window is first raised above any other test's window and given
+// that long to redraw.
+std::optional<Frame> grabWindow(unsigned long windowId, double settleSeconds = 0);

@@ -11,14 +11,17 @@
 #include "app/console_wait.h"
 #include "app/controls.h"
 #include "app/frame_clock.h"
+#include "app/framebuffer_size.h"
 #include "app/scene_driver.h"
 
 namespace {
 
 GLFWwindow* window = nullptr;
 
+// The lit pass and the main camera follow the framebuffer's size from the next frame on.
 void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
+    reportFramebufferSize(width, height);
 }
 
 }  // namespace
@@ -46,6 +49,10 @@ int main() {
     }
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+    // On a HiDPI screen the framebuffer is larger than the window from the start.
+    int framebufferWidth = 0, framebufferHeight = 0;
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    reportFramebufferSize(framebufferWidth, framebufferHeight);
 
     SceneDriver driver;
     driver.prepareCameraPaths();
@@ -77,6 +84,11 @@ int main() {
         }
 
         driver.setRenderSwitches();
+        if (!currentFramebufferSize().hasArea()) {
+            // Minimised: nothing to draw into; sleep until an event or the next step is due.
+            glfwWaitEventsTimeout(kFixedStepSeconds);
+            continue;
+        }
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         driver.renderPasses();

@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 
 #include "app/config.h"
+#include "app/framebuffer_size.h"
 #include "app/render_state.h"
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
@@ -66,8 +67,9 @@ void SceneDriver::renderPasses() {
     shadowTransforms = shadowMap->lightSpaceMatrices;
     scene->render(DEPTH_SHADER);
 
-    // Lit pass into the window, always at the configured size.
-    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    // Lit pass over the whole framebuffer, whatever size the window now has.
+    const FramebufferSize lit = currentFramebufferSize();
+    glViewport(0, 0, lit.width, lit.height);
     glBindFramebuffer(GL_FRAMEBUFFER, litFramebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

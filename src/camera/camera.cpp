@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/config.h"
+#include "app/framebuffer_size.h"
 #include "camera/camera_route.h"
 
 namespace {
@@ -68,8 +69,13 @@ MainCamera::MainCamera()
 }
 
 glm::mat4 MainCamera::projectionMatrix() {
-    // Read on every call so a changed window setting applies at the next draw.
-    const float aspect = static_cast<float>(WINDOW_WIDTH) / static_cast<float>(WINDOW_HEIGHT);
+    // Read on every call so a resized window applies at the next draw. A
+    // framebuffer without pixels (minimised) is not drawn to; the configured
+    // shape keeps the matrix finite meanwhile.
+    FramebufferSize size = currentFramebufferSize();
+    if (!size.hasArea())
+        size = {WINDOW_WIDTH, WINDOW_HEIGHT};
+    const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
     projection = glm::perspective(fov * kDegreesToRadians, aspect, kMainNearPlane, kMainFarPlane);
     return projection;
 }

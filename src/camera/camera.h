@@ -31,7 +31,7 @@ public:
 };
 
 // The viewer's camera: carries the recorded route and projects with the
-// window's aspect ratio.
+// aspect ratio of the window's framebuffer.
 class MainCamera : public Camera {
 public:
     MainCamera();

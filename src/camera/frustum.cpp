@@ -35,6 +35,17 @@ const Plane* Frustum::updateFromCamera(Camera& camera) {
     return planes;
 }
 
+const Plane* Frustum::updateAroundPoint(const glm::vec3& centre, float reach) {
+    planes[0] = {-1, 0, 0, centre.x + reach};
+    planes[1] = {1, 0, 0, reach - centre.x};
+    planes[2] = {0, -1, 0, centre.y + reach};
+    planes[3] = {0, 1, 0, reach - centre.y};
+    planes[4] = {0, 0, -1, centre.z + reach};
+    planes[5] = {0, 0, 1, reach - centre.z};
+    hasPlanes = true;
+    return planes;
+}
+
 bool Frustum::isBoxVisible(const glm::vec3& min, const glm::vec3& max) const {
     if (!hasPlanes) return true;
     const float xs[2] = {min.x, max.x}, ys[2] = {min.y, max.y}, zs[2] = {min.z, max.z};

@@ -20,6 +20,10 @@ public:
     // Recomputes the six planes from the camera's current projection and view
     // (which also refreshes the camera's own matrices). Allocates nothing.
     const Plane* updateFromCamera(Camera& camera);
+    // The cube of half-size `reach` around `centre`: all that the six faces
+    // of a cube map rendered from `centre` see up to a far plane of `reach`.
+    // Slots 0-5 hold the +x, -x, +y, -y, +z and -z faces.
+    const Plane* updateAroundPoint(const glm::vec3& centre, float reach);
 
     // False when all eight corners of the box lie outside one plane.
     // Conservative near the volume's edges; true for every box until the

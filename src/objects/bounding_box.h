@@ -2,8 +2,11 @@
 
 #include <glm/glm.hpp>
 
-// World-space axis-aligned box used to cull an object's draws. Starts empty
-// (min above max); copies of an object share one box.
+// An object's extents as grown from its model. `modelMin`/`modelMax` are the
+// model's bounds in its own coordinates; the cull box is made from them (see
+// worldBox). `min`/`max` start empty (min above max) and follow translate and
+// the y factor of scale; nothing culls by them any more. Copies of an object
+// share one record.
 struct BoundingBox {
     glm::vec3 min{1.0f, 1.0f, 1.0f};
     glm::vec3 max{-1.0f, -1.0f, -1.0f};
@@ -15,3 +18,14 @@ struct BoundingBox {
     // Grows the box to contain p (an empty box becomes the point p).
     void extend(glm::vec3 p);
 };
+
+// An axis-aligned box in world space.
+struct WorldBox {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
+// The smallest axis-aligned box holding all eight corners of the box
+// (min, max) carried through `transform`: whatever the rotation or scale,
+// every point of the transformed box lies inside it.
+WorldBox worldBox(const glm::mat4& transform, const glm::vec3& min, const glm::vec3& max);

@@ -54,6 +54,11 @@ void GameObject::updateModelMatrix() {
     translationMatrix = glm::mat4(1.0f);
     rotationMatrix = glm::mat4(1.0f);
     scaleMatrix = glm::mat4(1.0f);
+    refreshCullBox();
+}
+
+void GameObject::refreshCullBox() {
+    cullBox = worldBox(modelMatrix, boundingBox->modelMin, boundingBox->modelMax);
 }
 
 void GameObject::translate(glm::vec3 offset) {
@@ -79,7 +84,7 @@ void GameObject::scale(glm::vec3 factors) {
 
 void GameObject::draw(ShaderType kind, Camera* drawCamera, Frustum* frustum, bool cull) {
     camera = drawCamera;
-    if (cull && frustum && frustum->hasPlanes && !frustum->isBoxVisible(boundingBox->min, boundingBox->max))
+    if (cull && frustum && frustum->hasPlanes && !frustum->isBoxVisible(cullBox.min, cullBox.max))
         return;
     if (Shader* shader = render(kind))
         drawModel(shader);
@@ -111,4 +116,5 @@ void GameObject::loadModel(const std::string& path) {
     model = new Model(path);
     boundingBox->extend(model->boundsMax);
     boundingBox->extend(model->boundsMin);
+    refreshCullBox();
 }

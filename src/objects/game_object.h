@@ -34,17 +34,21 @@ public:
     virtual void update(bool flag);
 
     // Each transform post-multiplies onto modelMatrix, so it acts in the
-    // object's current local frame. The box only follows translate (by the
-    // raw offset) and the y factor of scale.
+    // object's current local frame, and refreshes cullBox from it. The shared
+    // record's min/max only follow translate (by the raw offset) and the y
+    // factor of scale.
     void translate(glm::vec3 offset);
     void rotate(float angleDegrees, glm::vec3 axis);
     void scale(glm::vec3 factors);
 
-    // Stores the camera, skips the object when cull is on and its box lies
-    // outside the frustum, else renders and draws the model.
+    // Stores the camera, skips the object when cull is on and its cullBox
+    // lies outside the frustum, else renders and draws the model.
     void draw(ShaderType kind, Camera* camera, Frustum* frustum, bool cull);
     // Draws the model's meshes with the program of `shader`, made current first.
     void drawModel(Shader* shader);
+    // Remakes cullBox from the record's model extents and modelMatrix; the
+    // transforms and loadModel call it, so do others that change the extents.
+    void refreshCullBox();
 
     std::array<Shader*, kShaderTypeCount> shaders{};
     unsigned int environmentCubeMap = 0;
@@ -60,6 +64,10 @@ public:
     glm::mat4 rotationMatrix{1.0f};
     glm::mat4 translationMatrix{1.0f};
     glm::mat4 modelMatrix{1.0f};
+    // The model's extents carried through modelMatrix, in world space. Each
+    // copy keeps its own, so instances drawn from one source never move each
+    // other's. Before the model's extents are known it is the object's origin.
+    WorldBox cullBox;
 
 protected:
     // Imports the model and grows the box to its bounds (model coordinates).

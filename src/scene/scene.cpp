@@ -5,6 +5,7 @@
 #include "camera/frustum.h"
 #include "gpu/gl_errors.h"
 #include "lighting/light.h"
+#include "lighting/shadow_map.h"
 
 namespace {
 
@@ -102,8 +103,9 @@ void Scene::buildQuickSet() {
     environmentObjects->push_back(sword);
 }
 
-// Placements of the individually placed objects, with the box adjustments
-// that widen the culling boxes of the rotated cottage, bridge and skeleton.
+// Placements of the individually placed objects. The cottage, bridge and
+// skeleton records also get their old x adjustments; culling no longer reads
+// those corners (it uses each object's cullBox from its full model matrix).
 // Shields, pines and the tree keep the identity and are drawn per placement.
 void Scene::placeObjects() {
     land->scale({15, 15, 15});
@@ -204,7 +206,13 @@ void Scene::drawInstances(Object* object, const std::vector<InstancePlacement>& 
 
 void Scene::renderQuick(ShaderType kind) {
     drawAttempts = 0;
-    frustum->updateFromCamera(*camera);
+    // The depth pass fills the light's cube map, and a caster beside or behind
+    // the camera still shadows what it sees: that pass culls by the light's
+    // reach, the others by the camera's view.
+    if (kind == DEPTH_SHADER)
+        frustum->updateAroundPoint(pointLights->front()->position, kShadowFarPlane);
+    else
+        frustum->updateFromCamera(*camera);
     if (kind != DEPTH_SHADER)
         drawFirefly(kind);
     drawLand(kind);

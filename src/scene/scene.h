@@ -20,7 +20,8 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Draws the quick set, culled against a frustum fresh from `camera`.
+    // Draws the quick set, culled against a frustum fresh from `camera`; the
+    // depth pass culls against the shadow-casting light's reach instead.
     void renderQuick(ShaderType kind);
     // Draws the full set against the frustum as the last quick pass left it.
     void renderFull(ShaderType kind);

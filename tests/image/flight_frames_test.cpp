@@ -1,7 +1,8 @@
 // Tier 4: frames of the flight rendered headlessly with the demo's own passes,
 // checked against committed references and by invariants that hold on any
-// driver. One test builds the scene once and renders every frame in step
-// order, so the start-up is paid once.
+// driver. One test per variant (the full set, and the quick set in
+// tests/references/quick) builds its scene once and renders every frame in
+// step order, so the start-up is paid once per variant.
 //
 // The references come from Mesa's llvmpipe with LP_NATIVE_VECTOR_WIDTH=128
 // (set by tests/CMakeLists.txt and scripts/refresh-references): llvmpipe
@@ -17,7 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "app/scene_driver.h"
@@ -66,13 +69,37 @@ struct FlightFrame {
 };
 
 // Spread over the route, each showing different objects, plus the faded end.
-constexpr FlightFrame kFrames[] = {
+const std::vector<FlightFrame> kFullFrames = {
     {0, "the start: hills and fog", false, false},
     {700, "the firefly low over the meadow by the broadleaf tree", true, false},
     {1500, "the shield and the skeleton's camp", false, false},
     {2250, "the river across the meadow", false, false},
     {3100, "the log cabin under the mountains", false, false},
     {3900, "the end of the fade into fog", false, true},
+};
+
+// The quick set along the same route, drawn by its own pass and culled by the
+// camera's view (its depth pass by the light's reach).
+const std::vector<FlightFrame> kQuickFrames = {
+    {700, "the firefly low over the meadow by the broadleaf tree", true, false},
+    {1500, "the shield and the skeleton's camp", false, false},
+    {2450, "the meadow where the full set shows the axe's stump (the quick pass draws no axe)", false, false},
+    {2700, "the shield on its mound, pines and the cabin's corner", false, false},
+    {3100, "the log cabin under the mountains", false, false},
+};
+
+struct Variant {
+    const char* name;
+    int quickRender;
+    const std::vector<FlightFrame>* frames;
+    const char* referenceSubdirectory;  // under the reference directory
+};
+
+void PrintTo(const Variant& variant, std::ostream* os) { *os << variant.name; }
+
+const Variant kVariants[] = {
+    {"Full", 0, &kFullFrames, ""},
+    {"Quick", 1, &kQuickFrames, "quick"},
 };
 
 std::string stepName(int step) {
@@ -88,8 +115,8 @@ std::string describe(const FrameDifference& difference) {
 }
 
 // Where a mismatching frame and its difference image go.
-fs::path mismatchDirectory() {
-    return fs::path(SKALDMARK_RUN_DIR) / "image-test-output";
+fs::path mismatchDirectory(const Variant& variant) {
+    return fs::path(SKALDMARK_RUN_DIR) / "image-test-output" / variant.referenceSubdirectory;
 }
 
 bool refreshing() {
@@ -100,6 +127,7 @@ bool refreshing() {
 // Refresh mode: the frame becomes the reference; says what that changed.
 void storeReference(const Frame& frame, const fs::path& referenceFile) {
     const std::optional<Frame> old = fs::exists(referenceFile) ? loadPng(referenceFile) : std::nullopt;
+    fs::create_directories(referenceFile.parent_path());
     ASSERT_TRUE(writePng(frame, referenceFile.string())) << "cannot write " << referenceFile;
     std::string change = "new";
     if (old && old->width == frame.width && old->height == frame.height) {
@@ -111,7 +139,7 @@ void storeReference(const Frame& frame, const fs::path& referenceFile) {
     std::cout << "reference " << referenceFile.filename().string() << ": " << change << std::endl;
 }
 
-void checkAgainstReference(const Frame& frame, int step, const fs::path& referenceFile) {
+void checkAgainstReference(const Frame& frame, int step, const fs::path& referenceFile, const fs::path& outDir) {
     const std::optional<Frame> reference = loadPng(referenceFile);
     if (!reference) {
         ADD_FAILURE() << stepName(step) << ": no readable reference " << referenceFile
@@ -128,7 +156,6 @@ void checkAgainstReference(const Frame& frame, int step, const fs::path& referen
     if (difference.meanDifference <= kMaxMeanDifference && difference.fractionOverLimit <= kMaxFractionOverLimit)
         return;
 
-    const fs::path outDir = mismatchDirectory();
     fs::create_directories(outDir);
     const fs::path actualFile = outDir / ("actual-" + frameFileName(step));
     const fs::path differenceFile = outDir / ("difference-" + frameFileName(step));
@@ -163,18 +190,22 @@ bool checkInvariants(const Frame& frame, const FlightFrame& planned) {
 
 }  // namespace
 
-TEST(FlightFrames, MatchReferencesAndHoldInvariants) {
+class FlightFrames : public testing::TestWithParam<Variant> {};
+
+TEST_P(FlightFrames, MatchReferencesAndHoldInvariants) {
+    const Variant& variant = GetParam();
     // llvmpipe reads these when the context's driver loads: software
     // rendering even beside a GPU, and 128-bit vectors on every processor.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
     resetProcessState();
     std::error_code ignored;
-    fs::remove_all(mismatchDirectory(), ignored);  // no stale frames from an earlier run
+    fs::remove_all(mismatchDirectory(variant), ignored);  // no stale frames from an earlier run
     TempDir settingsDir;
     writeTextFile(settingsDir / "config.ini", "[Graphics]\nWINDOW_WIDTH=" + std::to_string(kFrameWidth) +
                                                   "\nWINDOW_HEIGHT=" + std::to_string(kFrameHeight) +
-                                                  "\nQUICK_RENDER=0\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=1\n"
+                                                  "\nQUICK_RENDER=" + std::to_string(variant.quickRender) +
+                                                  "\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=1\n"
                                                   "CAMERA_MOVEMENT_SPEED=0.025\n");
     ScopedWorkingDirectory runDir(SKALDMARK_RUN_DIR);
     loadConfig((settingsDir / "config.ini").string());
@@ -197,9 +228,9 @@ TEST(FlightFrames, MatchReferencesAndHoldInvariants) {
     OffscreenTarget target;
     ASSERT_TRUE(target.create(WINDOW_WIDTH, WINDOW_HEIGHT, error)) << error;
 
-    const fs::path referenceDir(SKALDMARK_REFERENCE_DIR);
+    const fs::path referenceDir = fs::path(SKALDMARK_REFERENCE_DIR) / variant.referenceSubdirectory;
     int stepsTaken = 0;
-    for (const FlightFrame& planned : kFrames) {
+    for (const FlightFrame& planned : *variant.frames) {
         for (; stepsTaken < planned.step; ++stepsTaken)
             driver.fixedStep();
         renderDemoFrame(driver, target);
@@ -213,8 +244,11 @@ TEST(FlightFrames, MatchReferencesAndHoldInvariants) {
             std::cout << "reference " << referenceFile.filename().string() << ": kept, the new frame is broken"
                       << std::endl;
         else
-            checkAgainstReference(frame, planned.step, referenceFile);
+            checkAgainstReference(frame, planned.step, referenceFile, mismatchDirectory(variant));
     }
     glfwTerminate();
     driver.shutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, FlightFrames, testing::ValuesIn(kVariants),
+                         [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });

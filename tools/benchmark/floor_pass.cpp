@@ -9,6 +9,8 @@
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "gpu/model.h"
+#include "objects/bounding_box.h"
+#include "objects/game_object.h"
 #include "scene/instance_placement.h"
 #include "scene/scene.h"
 
@@ -66,11 +68,6 @@ bool FloorPass::create(std::string& error) {
     return true;
 }
 
-bool FloorPass::visible(glm::vec3 boxMin, glm::vec3 boxMax) const {
-    const Frustum* frustum = scene->frustum;
-    return !frustum || !frustum->hasPlanes || frustum->isBoxVisible(boxMin, boxMax);
-}
-
 void FloorPass::drawModel(const Model* model, const glm::mat4& modelMatrix) {
     if (!model)
         return;
@@ -83,39 +80,35 @@ void FloorPass::drawModel(const Model* model, const glm::mat4& modelMatrix) {
     }
 }
 
-// A scaled draw (the firefly's) stretches the culling box in y only, as
-// GameObject::scale does.
+// Culled as GameObject::draw culls: the model's extents carried through the
+// matrix the object is drawn with.
+bool FloorPass::visible(const GameObject* object, const glm::mat4& modelMatrix) const {
+    const Frustum* frustum = scene->frustum;
+    if (!frustum || !frustum->hasPlanes)
+        return true;
+    const WorldBox box = worldBox(modelMatrix, object->boundingBox->modelMin, object->boundingBox->modelMax);
+    return frustum->isBoxVisible(box.min, box.max);
+}
+
 void FloorPass::drawObject(const GameObject* object, float extraScale) {
     if (!object)
         return;
-    glm::vec3 boxMax = object->boundingBox->max;
-    if (!object->boundingBox->isEmpty())
-        boxMax.y *= extraScale;
-    if (!visible(object->boundingBox->min, boxMax))
-        return;
-    drawModel(object->model, object->modelMatrix * glm::scale(glm::mat4(1.0f), glm::vec3(extraScale)));
+    const glm::mat4 modelMatrix = object->modelMatrix * glm::scale(glm::mat4(1.0f), glm::vec3(extraScale));
+    if (visible(object, modelMatrix))
+        drawModel(object->model, modelMatrix);
 }
 
-// Each placement applied on top of the object's matrix; the box follows the
-// raw translation and the y scale, as during the scene's instanced draws.
+// Each placement applied on top of the object's matrix, as during the scene's
+// instanced draws.
 void FloorPass::drawInstances(const GameObject* object, const std::vector<InstancePlacement>& placements) {
     if (!object)
         return;
-    const bool moveBox = !object->boundingBox->isEmpty();
     for (const InstancePlacement& placement : placements) {
         glm::mat4 modelMatrix = glm::translate(object->modelMatrix, placement.translation);
         for (const PlacementRotation& rotation : placement.rotations)
             modelMatrix = glm::rotate(modelMatrix, rotation.angleDegrees * kDegreesToRadians, rotation.axis);
         modelMatrix = glm::scale(modelMatrix, glm::vec3(placement.scale));
-
-        glm::vec3 boxMin = object->boundingBox->min;
-        glm::vec3 boxMax = object->boundingBox->max;
-        if (moveBox) {
-            boxMin += placement.translation;
-            boxMax += placement.translation;
-            boxMax.y *= placement.scale;
-        }
-        if (visible(boxMin, boxMax))
+        if (visible(object, modelMatrix))
             drawModel(object->model, modelMatrix);
     }
 }

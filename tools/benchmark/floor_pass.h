@@ -29,7 +29,7 @@ private:
     void drawModel(const Model* model, const glm::mat4& modelMatrix);
     void drawObject(const GameObject* object, float extraScale = 1.0f);
     void drawInstances(const GameObject* object, const std::vector<InstancePlacement>& placements);
-    bool visible(glm::vec3 boxMin, glm::vec3 boxMax) const;
+    bool visible(const GameObject* object, const glm::mat4& modelMatrix) const;
 
     unsigned int program = 0;
     int mvpLocation = -1;
