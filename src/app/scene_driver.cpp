@@ -7,6 +7,7 @@
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
 #include "lighting/light.h"
+#include "lighting/shadow_filter.h"
 #include "lighting/shadow_map.h"
 #include "scene/environment_capture.h"
 #include "scene/scene.h"
@@ -27,6 +28,7 @@ void SceneDriver::prepareCameraPaths() {
 void SceneDriver::buildScene() {
     scene = new Scene();
     shadowMap = std::make_unique<ShadowMap>(scene, scene->pointLights);
+    shadowFilter = std::make_unique<ShadowFilter>(shadowMap->width);
 }
 
 void SceneDriver::captureEnvironments() { captures = captureEnvironmentMaps(*scene); }
@@ -65,6 +67,9 @@ void SceneDriver::renderPasses() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowTransforms = shadowMap->lightSpaceMatrices;
     scene->render(DEPTH_SHADER);
+    // The lit pass reads the shadow prefiltered once here, not per pixel.
+    shadowFilter->run(shadowMap->depthCubeMap, kShadowFarPlane);
+    shadowFilter->bindForLitPass();
 
     // Lit pass into the window, always at the configured size.
     glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -81,5 +86,6 @@ void SceneDriver::drawEnvironmentObjects() { ::drawEnvironmentObjects(*scene, ca
 
 void SceneDriver::shutdown() {
     captures.clear();
+    shadowFilter.reset();
     shadowMap.reset();
 }
