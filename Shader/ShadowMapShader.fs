@@ -62,7 +62,6 @@ const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
 const float GLOW_RADIUS = 6.0;
-const float SHININESS = 48.0;
 // Detail tiles per texture-coordinate unit, and the view distances over which
 // the detail fades out before its repetition could show.
 const float DETAIL_REPEAT = 96.0;
@@ -83,21 +82,29 @@ const float MIN_VARIANCE_SCALE = 2e-7;
 const float BLEEDING_CUT = 0.2;
 const float SHADOW_MAP_SIZE = 256.0;
 
-// Plane of the triangle being shaded, towards the viewer.
-vec3 faceNormal()
-{
-    vec3 n = cross(dFdx(fs_in.worldPos), dFdy(fs_in.worldPos));
-    float len = length(n);
-    return len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
-}
-
-vec3 vertexNormal(vec3 faceN)
+// The interpolated normal, facing the viewer. Meshes imported without normals
+// fall back on the plane of the triangle, from the position's derivatives
+// (taken by the caller while the whole quad is alive).
+vec3 vertexNormal(vec3 dPdx, vec3 dPdy)
 {
     float len = length(fs_in.normal);
-    if (len < 1e-6)
-        return faceN;              // meshes imported without normals
+    if (len < 1e-6) {
+        vec3 n = cross(dPdx, dPdy);
+        float faceLen = length(n);
+        return faceLen > 1e-12 ? n / faceLen : vec3(0.0, 1.0, 0.0);
+    }
     vec3 n = fs_in.normal / len;
     return gl_FrontFacing ? n : -n;
+}
+
+// x^48, the highlights' exponent, by squaring: pow would cost a log and an exp.
+float shininessPower(float x)
+{
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    float x16 = x8 * x8;
+    return x16 * x16 * x16;
 }
 
 // Tangent-space normal map, OpenGL convention (green points up the image). The loader
@@ -177,9 +184,13 @@ void main()
     // Sample and differentiate before any discard, while the whole quad is alive.
     vec4 diffuseTexel = texture(texture_diffuse1, fs_in.texCoords);
     vec3 specularTexel = texture(texture_specular1, fs_in.texCoords).rgb;
-    vec3 normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
-    vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
-    vec3 faceN = faceNormal();
+    // Objects drawn without normal mapping never read their normal map.
+    vec3 normalTexel = vec3(0.5, 0.5, 1.0);
+    if (NormalMappingEnabled)
+        normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
+    vec2 detailCoords = fs_in.texCoords * DETAIL_REPEAT;
+    vec2 detailDx = dFdx(detailCoords), detailDy = dFdy(detailCoords);
+    vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
     float specularStrength = luminance(specularTexel);
@@ -192,13 +203,17 @@ void main()
         return;
     }
 
+    // The detail has faded out wholly beyond its fade distance: no fetch there.
     vec3 albedo = diffuseTexel.rgb;
-    if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
-        float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
-        albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
+    if (viewDistance < DETAIL_FADE_END) {
+        vec4 detailTexel = textureGrad(texture_height1, detailCoords, detailDx, detailDy);
+        if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
+            float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
+            albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
+        }
     }
 
-    vec3 geometricNormal = vertexNormal(faceN);
+    vec3 geometricNormal = vertexNormal(dPdx, dPdy);
     vec3 n = shadingNormal(geometricNormal, normalTexel);
     vec3 v = viewDistance > 1e-5 ? toView / viewDistance : n;
 
@@ -206,7 +221,7 @@ void main()
     vec3 toMoon = length(dirLight.direction) > 1e-5 ? normalize(-dirLight.direction)
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
-    float moonSpecular = moonDiffuse > 0.0 ? pow(max(dot(n, normalize(toMoon + v)), 0.0), SHININESS) : 0.0;
+    float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
     vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse)
                 + MOONLIGHT * moonSpecular * specularStrength * 0.5;
     colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo
@@ -214,7 +229,7 @@ void main()
 
     for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
         if (pointLights[i].constant <= 0.0)
-            continue;              // never uploaded: unset uniforms read zero
+            break;                 // the lights are uploaded from the first on; unset ones read zero
         vec3 toLight = pointLights[i].position - fs_in.worldPos;
         float d = length(toLight);
         vec3 l = d > 1e-4 ? toLight / d : n;
@@ -224,7 +239,7 @@ void main()
         float nDotL = max(dot(n, l), 0.0);
         // A normal map must not light a face that is turned away from the light.
         nDotL *= smoothstep(-0.02, 0.08, dot(geometricNormal, l));
-        float specular = nDotL > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), SHININESS) : 0.0;
+        float specular = nDotL > 0.0 ? shininessPower(max(dot(n, normalize(l + v)), 0.0)) : 0.0;
 
         // Only the first light casts shadows; skip the lookups where they cannot show.
         float shadow = 1.0;
