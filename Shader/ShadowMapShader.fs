@@ -183,16 +183,17 @@ void main()
 {
     // Sample and differentiate before any discard, while the whole quad is alive.
     vec4 diffuseTexel = texture(texture_diffuse1, fs_in.texCoords);
-    vec2 texDx = dFdx(fs_in.texCoords), texDy = dFdy(fs_in.texCoords);
+    vec3 specularTexel = texture(texture_specular1, fs_in.texCoords).rgb;
     // Objects drawn without normal mapping never read their normal map.
     vec3 normalTexel = vec3(0.5, 0.5, 1.0);
     if (NormalMappingEnabled)
         normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
     vec2 detailCoords = fs_in.texCoords * DETAIL_REPEAT;
-    vec2 detailDx = texDx * DETAIL_REPEAT, detailDy = texDy * DETAIL_REPEAT;
+    vec2 detailDx = dFdx(detailCoords), detailDy = dFdy(detailCoords);
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
+    float specularStrength = luminance(specularTexel);
 
     vec3 toView = viewPos - fs_in.worldPos;
     float viewDistance = length(toView);
@@ -221,10 +222,10 @@ void main()
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
     float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
-    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse);
-    colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo;
-    // Highlights before the specular map scales them.
-    vec3 highlights = (MOONLIGHT * 0.5 + dirLight.specular) * moonSpecular;
+    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse)
+                + MOONLIGHT * moonSpecular * specularStrength * 0.5;
+    colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo
+            + dirLight.specular * moonSpecular * specularStrength;
 
     for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
         if (pointLights[i].constant <= 0.0)
@@ -250,16 +251,10 @@ void main()
         float glow = 1.0 / (1.0 + (d * d) / (GLOW_RADIUS * GLOW_RADIUS));
         float wrap = mix(1.0, 0.25 + 0.75 * (0.5 + 0.5 * dot(n, l)), smoothstep(3.0, 8.0, d));
 
-        colour += FIREFLY_TINT * attenuation * albedo
-                * (pointLights[i].ambient * glow * wrap + shadow * pointLights[i].diffuse * nDotL);
-        highlights += FIREFLY_TINT * attenuation * shadow * pointLights[i].specular * specular;
-    }
-
-    // The specular map only scales the highlights down: where they cannot reach
-    // half a level of the 8-bit pixel, it is not read.
-    if (max(highlights.r, max(highlights.g, highlights.b)) * visibility >= 0.5 / 255.0) {
-        vec3 specularTexel = textureGrad(texture_specular1, fs_in.texCoords, texDx, texDy).rgb;
-        colour += highlights * luminance(specularTexel);
+        vec3 lightColour = pointLights[i].ambient * albedo * glow * wrap
+                         + shadow * (pointLights[i].diffuse * albedo * nDotL
+                                     + pointLights[i].specular * specular * specularStrength);
+        colour += FIREFLY_TINT * attenuation * lightColour;
     }
 
     FragColor = vec4(mix(FOG_COLOUR, colour, visibility), 1.0);
