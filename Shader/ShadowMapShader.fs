@@ -152,7 +152,7 @@ float pointShadow()
         return 1.0;
     // World size of one shadow-map texel at this distance (90 degrees over 256 texels).
     float texel = current * 2.0 / SHADOW_MAP_SIZE;
-    float receiver = current - (0.02 + texel * 0.25);
+    float receiver = current - (0.02 + texel * 0.15);
     vec2 moments = textureLod(filteredShadowMap, fromLight, 0.0).rg;
     float gap = receiver - moments.x;
     if (gap <= 0.0)
