@@ -188,8 +188,6 @@ void main()
     vec3 normalTexel = vec3(0.5, 0.5, 1.0);
     if (NormalMappingEnabled)
         normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
-    vec2 detailCoords = fs_in.texCoords * DETAIL_REPEAT;
-    vec2 detailDx = dFdx(detailCoords), detailDy = dFdy(detailCoords);
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
@@ -204,9 +202,11 @@ void main()
     }
 
     // The detail has faded out wholly beyond its fade distance: no fetch there.
+    // Only quads straddling that distance read it with some lanes idle, and
+    // there its weight is zero, so the implicit derivatives cannot show.
     vec3 albedo = diffuseTexel.rgb;
     if (viewDistance < DETAIL_FADE_END) {
-        vec4 detailTexel = textureGrad(texture_height1, detailCoords, detailDx, detailDy);
+        vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
         if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
             float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
             albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
