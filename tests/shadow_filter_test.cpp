@@ -9,6 +9,7 @@
 
 #include "gl_test.h"
 #include "lighting/shadow_filter.h"
+#include "test_support.h"
 
 namespace {
 
@@ -107,5 +108,31 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"OccluderCornerFarBehind",
                    [](int, int x, int y) { return x < 128 && y < 128 ? 3.0f : 60.0f; }, kAcrossTheMiddle}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+// Run where its GLSL files are missing, the filter says so once and every
+// frame after leaves a map that shadows nothing, without a GL error.
+using ShadowFilterWithoutSources = GLTest;
+
+TEST_F(ShadowFilterWithoutSources, ReportsAndShadowsNothing) {
+    TempDir empty;
+    ScopedWorkingDirectory inside(empty.path());
+    testing::internal::CaptureStdout();
+    ShadowFilter filter(kSize);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ"), std::string::npos);
+
+    GLuint depthCubeMap = depthCubeMapOf([](int, int, int) { return 5.0f; });
+    for (int frame = 0; frame < 2; ++frame)
+        filter.run(depthCubeMap, kFarPlane);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &depthCubeMap);
+    EXPECT_TRUE(drainGLErrors().empty());
+    for (int face = 0; face < 6; ++face) {
+        const std::vector<float> values = filteredFace(filter, face);
+        EXPECT_EQ(values[0], kFarPlane) << "face " << face;
+        EXPECT_EQ(values[1], kFarPlane * kFarPlane) << "face " << face;
+        EXPECT_EQ(values[values.size() - 2], kFarPlane) << "face " << face;
+    }
+}
 
 }  // namespace

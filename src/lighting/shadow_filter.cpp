@@ -40,10 +40,23 @@ ShadowFilter::ShadowFilter(int size) : size(size) {
     createFaceFramebuffers(blurredAcross, framebuffers[0]);
     createFaceFramebuffers(filteredCubeMap, framebuffers[1]);
     program = Shader("Shader/ShadowFilter.vs", "Shader/ShadowFilter.fs").programId;
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    linked = status == GL_TRUE;
     glGenVertexArrays(1, &vertexArray);
 }
 
 void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {
+    if (!linked) {
+        // The Shader record has reported why; without a filter every face
+        // holds what an empty far field gives, so nothing is shadowed.
+        const GLfloat emptyField[4] = {farPlane, farPlane * farPlane, 0.0f, 0.0f};
+        for (unsigned int framebuffer : framebuffers[1]) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glClearBufferfv(GL_COLOR, 0, emptyField);
+        }
+        return;
+    }
     const float texel = 2.0f / static_cast<float>(size);
     const struct {
         unsigned int source;

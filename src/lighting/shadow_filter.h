@@ -12,6 +12,7 @@ public:
     // Filters `depthCubeMap` (distance to the light over `farPlane`) into
     // `filteredCubeMap`. Leaves the framebuffer, the viewport, the program and
     // unit 0's cube-map binding changed; the caller restores what it needs.
+    // Without a linked program it fills the map as if nothing cast a shadow.
     void run(unsigned int depthCubeMap, float farPlane) const;
 
     // Binds `filteredCubeMap` to kFilteredShadowTextureUnit for the lit pass.
@@ -20,6 +21,7 @@ public:
     unsigned int filteredCubeMap = 0;  // "filteredShadowMap" of the lit program
     unsigned int blurredAcross = 0;    // the first pass' result
     unsigned int program = 0;
+    bool linked = false;
     unsigned int vertexArray = 0;
     unsigned int framebuffers[2][6] = {};
     int size;
