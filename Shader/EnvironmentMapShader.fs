@@ -53,7 +53,6 @@ const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
 const float GLOW_RADIUS = 6.0;
-const float SHININESS = 96.0;
 
 const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the background
 // Spreads the fog over the village's distances: at the start density the sign
@@ -105,6 +104,17 @@ vec3 shadingNormal(vec3 n, vec3 normalTexel)
     return normalize(mix(n, mapped, trust));
 }
 
+// x^96, the polished highlights' exponent, by squaring: pow would cost a log and an exp.
+float shininessPower(float x)
+{
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    float x16 = x8 * x8;
+    float x32 = x16 * x16;
+    return x32 * x32 * x32;
+}
+
 float luminance(vec3 c)
 {
     return dot(c, vec3(0.299, 0.587, 0.114));
@@ -129,7 +139,10 @@ void main()
     // Sample and differentiate before any discard, while the whole quad is alive.
     vec4 diffuseTexel = texture(texture_diffuse1, fs_in.texCoords);
     vec3 specularTexel = texture(texture_specular1, fs_in.texCoords).rgb;
-    vec3 normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
+    // Drawn without normal mapping, the object never reads its normal map.
+    vec3 normalTexel = vec3(0.5, 0.5, 1.0);
+    if (NormalMappingEnabled)
+        normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
     vec3 faceN = faceNormal();
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
@@ -146,14 +159,14 @@ void main()
     vec3 toMoon = length(dirLight.direction) > 1e-5 ? normalize(-dirLight.direction)
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
-    float moonSpecular = moonDiffuse > 0.0 ? pow(max(dot(n, normalize(toMoon + v)), 0.0), SHININESS) : 0.0;
+    float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
     vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse);
     colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo;
     vec3 highlights = dirLight.specular * moonSpecular * specularStrength;
 
     for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
         if (pointLights[i].constant <= 0.0)
-            continue;              // never uploaded: unset uniforms read zero
+            break;                 // the lights are uploaded from the first on; unset ones read zero
         vec3 toLight = pointLights[i].position - fs_in.worldPos;
         float d = length(toLight);
         vec3 l = d > 1e-4 ? toLight / d : n;
@@ -163,7 +176,7 @@ void main()
         float nDotL = max(dot(n, l), 0.0);
         // A normal map must not light a face that is turned away from the light.
         nDotL *= smoothstep(-0.02, 0.08, dot(geometricNormal, l));
-        float specular = nDotL > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), SHININESS) : 0.0;
+        float specular = nDotL > 0.0 ? shininessPower(max(dot(n, normalize(l + v)), 0.0)) : 0.0;
 
         // The ambient term is the firefly's glow, not a fill for the whole village; away
         // from the body it wraps around the lit side only.
@@ -179,8 +192,9 @@ void main()
     // reflection vector addresses the map directly.
     vec3 reflected = reflect(-v, n);
     vec3 mirrored = texture(environmentMap, reflected).rgb;
-    float fresnel = REFLECTANCE_AT_NORMAL
-                  + (1.0 - REFLECTANCE_AT_NORMAL) * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 5.0);
+    float grazing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float grazing2 = grazing * grazing;
+    float fresnel = REFLECTANCE_AT_NORMAL + (1.0 - REFLECTANCE_AT_NORMAL) * grazing2 * grazing2 * grazing;
     colour = mix(colour, mirrored, fresnel) + highlights;
 
     FragColor = vec4(applyFog(colour, viewDistance), 1.0);

@@ -47,6 +47,8 @@ uniform bool fog;
 uniform float fogDensity;
 
 layout (binding = 5) uniform samplerCube cubemap_tex;
+// The depth map prefiltered once per frame (see pointShadow).
+layout (binding = 6) uniform samplerCube filteredShadowMap;
 uniform vec4 lightPos;
 uniform float near_plane;
 uniform float far_plane;
@@ -60,7 +62,6 @@ const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
 const float GLOW_RADIUS = 6.0;
-const float SHININESS = 48.0;
 // Detail tiles per texture-coordinate unit, and the view distances over which
 // the detail fades out before its repetition could show.
 const float DETAIL_REPEAT = 96.0;
@@ -74,31 +75,36 @@ const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the 
 const float FOG_DISTANCE_SCALE = 0.6;
 const float CAMERA_FAR_PLANE = 200.0;     // main camera: the scene must be fully fogged by then
 
-// A golden-angle spiral over the unit disk, inner taps first.
-const int PCF_SAMPLES = 12;
-const vec2 PCF_DISK[PCF_SAMPLES] = vec2[](
-    vec2(0.2041, 0.0000), vec2(-0.2607, 0.2388), vec2(0.0399, -0.4547), vec2(0.3286, 0.4286),
-    vec2(-0.6030, -0.1067), vec2(0.5712, -0.3634), vec2(-0.1911, 0.7107), vec2(-0.3644, -0.7016),
-    vec2(0.7906, 0.2887), vec2(-0.8224, 0.3395), vec2(0.3965, -0.8472), vec2(0.2930, 0.9341));
-// Outermost taps tried first; they sit in different directions around the disk.
-const int PCF_PROBES = 4;
+// Variances below this (world units squared) are the float rounding of the
+// squared distances, not depth structure.
+const float MIN_VARIANCE_SCALE = 2e-7;
+// Upper bounds below this are light bleeding between stacked occluders.
+const float BLEEDING_CUT = 0.2;
 const float SHADOW_MAP_SIZE = 256.0;
 
-// Plane of the triangle being shaded, towards the viewer.
-vec3 faceNormal()
-{
-    vec3 n = cross(dFdx(fs_in.worldPos), dFdy(fs_in.worldPos));
-    float len = length(n);
-    return len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
-}
-
-vec3 vertexNormal(vec3 faceN)
+// The interpolated normal, facing the viewer. Meshes imported without normals
+// fall back on the plane of the triangle, from the position's derivatives
+// (taken by the caller while the whole quad is alive).
+vec3 vertexNormal(vec3 dPdx, vec3 dPdy)
 {
     float len = length(fs_in.normal);
-    if (len < 1e-6)
-        return faceN;              // meshes imported without normals
+    if (len < 1e-6) {
+        vec3 n = cross(dPdx, dPdy);
+        float faceLen = length(n);
+        return faceLen > 1e-12 ? n / faceLen : vec3(0.0, 1.0, 0.0);
+    }
     vec3 n = fs_in.normal / len;
     return gl_FrontFacing ? n : -n;
+}
+
+// x^48, the highlights' exponent, by squaring: pow would cost a log and an exp.
+float shininessPower(float x)
+{
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    float x16 = x8 * x8;
+    return x16 * x16 * x16;
 }
 
 // Tangent-space normal map, OpenGL convention (green points up the image). The loader
@@ -130,54 +136,34 @@ float luminance(vec3 c)
     return dot(c, vec3(0.299, 0.587, 0.114));
 }
 
-// 1 when the tap k of the disk sees the light, 0 when it is occluded. Each tap is
-// compared with the receiver's own plane along its direction, kept finite where
-// the plane is grazed.
-float shadowTap(vec3 fromLight, vec3 u, vec3 v, float radius, int k, float planeDistance,
-                vec3 receiverNormal, float current, float bias)
-{
-    vec3 tapDir = normalize(fromLight + (u * PCF_DISK[k].x + v * PCF_DISK[k].y) * radius);
-    float denominator = dot(tapDir, receiverNormal);
-    denominator = denominator < 0.0 ? min(denominator, -0.02) : max(denominator, 0.02);
-    float receiver = clamp(planeDistance / denominator, current * 0.5, current * 2.0);
-    float closest = textureLod(cubemap_tex, tapDir, 0.0).r * far_plane;
-    return receiver - bias > closest ? 0.0 : 1.0;
-}
-
-// Fraction of the first point light that reaches the fragment, by percentage-closer
-// filtering of the depth cube map. Each tap is compared with the receiver's own plane
-// along the tap's direction, so wide kernels on slanted ground need no large bias.
-float pointShadow(vec3 receiverNormal, float viewDistance)
+// Fraction of the first point light that reaches the fragment. The filtered map
+// holds the blurred distance to the light and its square over a small kernel;
+// their mean and variance bound the share of the kernel nearer the light than
+// the receiver (Chebyshev), which equals that share where the kernel sees one
+// occluder over one receiver. Only where the bound is fractional does one exact
+// tap of the depth map say on which side of an occluder's outline the fragment
+// lies: stacked occluders can then no more than half light a fragment behind
+// one, nor darken an unoccluded one by more than half.
+float pointShadow()
 {
     vec3 fromLight = fs_in.worldPos - lightPos.xyz;
     float current = length(fromLight);
     if (lightPos.w == 0.0 || current <= near_plane || current >= far_plane)
         return 1.0;
-    vec3 w = fromLight / current;
-
     // World size of one shadow-map texel at this distance (90 degrees over 256 texels).
     float texel = current * 2.0 / SHADOW_MAP_SIZE;
-    // Penumbrae widen with distance from the camera, where aliasing would otherwise show.
-    float radius = texel * (1.25 + viewDistance / 60.0);
-    float bias = 0.03 + texel * 0.45;
-
-    vec3 helper = abs(w.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
-    vec3 u = normalize(cross(helper, w));
-    vec3 v = cross(w, u);
-
-    float planeDistance = dot(fromLight, receiverNormal);
-    // The outermost taps come last in the disk: when they all agree, the
-    // fragment lies wholly in light or wholly in shadow and the inner taps
-    // would change nothing, so only penumbrae pay for the full kernel.
-    float outer = 0.0;
-    for (int k = PCF_SAMPLES - PCF_PROBES; k < PCF_SAMPLES; ++k)
-        outer += shadowTap(fromLight, u, v, radius, k, planeDistance, receiverNormal, current, bias);
-    if (outer == 0.0 || outer == float(PCF_PROBES))
-        return outer / float(PCF_PROBES);
-    float lit = outer;
-    for (int k = 0; k < PCF_SAMPLES - PCF_PROBES; ++k)
-        lit += shadowTap(fromLight, u, v, radius, k, planeDistance, receiverNormal, current, bias);
-    return lit / float(PCF_SAMPLES);
+    float receiver = current - (0.02 + texel * 0.15);
+    vec2 moments = textureLod(filteredShadowMap, fromLight, 0.0).rg;
+    float gap = receiver - moments.x;
+    if (gap <= 0.0)
+        return 1.0;
+    float variance = max(moments.y - moments.x * moments.x, MIN_VARIANCE_SCALE * current * current);
+    float bound = variance / (variance + gap * gap);
+    float lit = clamp((bound - BLEEDING_CUT) / (1.0 - BLEEDING_CUT), 0.0, 1.0);
+    if (lit <= 0.0 || lit >= 1.0)
+        return lit;
+    bool occluded = receiver > textureLod(cubemap_tex, fromLight, 0.0).r * far_plane;
+    return occluded ? min(lit, 0.5) : max(lit, 0.5);
 }
 
 // How much of the surface shows through the fog, 0 to 1.
@@ -198,9 +184,11 @@ void main()
     // Sample and differentiate before any discard, while the whole quad is alive.
     vec4 diffuseTexel = texture(texture_diffuse1, fs_in.texCoords);
     vec3 specularTexel = texture(texture_specular1, fs_in.texCoords).rgb;
-    vec3 normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
-    vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
-    vec3 faceN = faceNormal();
+    // Objects drawn without normal mapping never read their normal map.
+    vec3 normalTexel = vec3(0.5, 0.5, 1.0);
+    if (NormalMappingEnabled)
+        normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
+    vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
     float specularStrength = luminance(specularTexel);
@@ -213,13 +201,19 @@ void main()
         return;
     }
 
+    // The detail has faded out wholly beyond its fade distance: no fetch there.
+    // Only quads straddling that distance read it with some lanes idle, and
+    // there its weight is zero, so the implicit derivatives cannot show.
     vec3 albedo = diffuseTexel.rgb;
-    if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
-        float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
-        albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
+    if (viewDistance < DETAIL_FADE_END) {
+        vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
+        if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
+            float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
+            albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
+        }
     }
 
-    vec3 geometricNormal = vertexNormal(faceN);
+    vec3 geometricNormal = vertexNormal(dPdx, dPdy);
     vec3 n = shadingNormal(geometricNormal, normalTexel);
     vec3 v = viewDistance > 1e-5 ? toView / viewDistance : n;
 
@@ -227,7 +221,7 @@ void main()
     vec3 toMoon = length(dirLight.direction) > 1e-5 ? normalize(-dirLight.direction)
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
-    float moonSpecular = moonDiffuse > 0.0 ? pow(max(dot(n, normalize(toMoon + v)), 0.0), SHININESS) : 0.0;
+    float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
     vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse)
                 + MOONLIGHT * moonSpecular * specularStrength * 0.5;
     colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo
@@ -235,7 +229,7 @@ void main()
 
     for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
         if (pointLights[i].constant <= 0.0)
-            continue;              // never uploaded: unset uniforms read zero
+            break;                 // the lights are uploaded from the first on; unset ones read zero
         vec3 toLight = pointLights[i].position - fs_in.worldPos;
         float d = length(toLight);
         vec3 l = d > 1e-4 ? toLight / d : n;
@@ -245,12 +239,12 @@ void main()
         float nDotL = max(dot(n, l), 0.0);
         // A normal map must not light a face that is turned away from the light.
         nDotL *= smoothstep(-0.02, 0.08, dot(geometricNormal, l));
-        float specular = nDotL > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), SHININESS) : 0.0;
+        float specular = nDotL > 0.0 ? shininessPower(max(dot(n, normalize(l + v)), 0.0)) : 0.0;
 
         // Only the first light casts shadows; skip the lookups where they cannot show.
         float shadow = 1.0;
         if (i == 0 && nDotL > 0.0)
-            shadow = pointShadow(faceN, viewDistance);
+            shadow = pointShadow();
 
         // The ambient term is the firefly's glow, not a fill for the whole village; away
         // from the body it wraps around the lit side only.

@@ -10,6 +10,7 @@
 #include "gpu/mesh.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
+#include "lighting/shadow_filter.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -716,16 +718,19 @@ INSTANTIATE_TEST_SUITE_P(Tilts, GlslNormalMap,
 // ---------------------------------------------------------------- lit pass
 
 // A yard at village scale drawn the way the frame is: depth pass into the cube map,
-// then the lit program with the firefly's light and the shadow map on unit 5.
+// its prefiltered copy, then the lit program with the firefly's light, the shadow
+// map on unit 5 and the prefiltered map on unit 6.
 class GlslLitPass : public GLTest {
 protected:
     static constexpr int width = 480, height = 270;
 
     GLuint depthProgram = 0, litProgram = 0;
     GLuint groundTexture = 0, woodTexture = 0, glowTexture = 0, shine = 0;
+    std::unique_ptr<ShadowFilter> shadowFilter;
 
     void SetUp() override {
         GLTest::SetUp();
+        shadowFilter = std::make_unique<ShadowFilter>(DepthCube::size);
         depthProgram = buildProgram(nullptr, nullptr);
         litProgram = buildProgram("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs");
         groundTexture = stripedTexture();
@@ -744,6 +749,8 @@ protected:
                  bool fog = false, float fogDensity = 0.015f) const {
         DepthCube cube;
         cube.render(depthProgram, light, meshes);
+        shadowFilter->run(cube.texture, DepthCube::farPlane);
+        shadowFilter->bindForLitPass();
         ColourTarget target(width, height);
         target.begin();
         setLitScene(litProgram, view, float(width) / height, light, fog, fogDensity, true);

@@ -8,6 +8,7 @@
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
 #include "lighting/light.h"
+#include "lighting/shadow_filter.h"
 #include "lighting/shadow_map.h"
 #include "scene/environment_capture.h"
 #include "scene/scene.h"
@@ -28,6 +29,7 @@ void SceneDriver::prepareCameraPaths() {
 void SceneDriver::buildScene() {
     scene = new Scene();
     shadowMap = std::make_unique<ShadowMap>(scene, scene->pointLights);
+    shadowFilter = std::make_unique<ShadowFilter>(shadowMap->width);
 }
 
 void SceneDriver::captureEnvironments() { captures = captureEnvironmentMaps(*scene); }
@@ -66,6 +68,9 @@ void SceneDriver::renderPasses() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowTransforms = shadowMap->lightSpaceMatrices;
     scene->render(DEPTH_SHADER);
+    // The lit pass reads the shadow prefiltered once here, not per pixel.
+    shadowFilter->run(shadowMap->depthCubeMap, kShadowFarPlane);
+    shadowFilter->bindForLitPass();
 
     // Lit pass over the whole framebuffer, whatever size the window now has.
     const FramebufferSize lit = currentFramebufferSize();
@@ -83,5 +88,6 @@ void SceneDriver::drawEnvironmentObjects() { ::drawEnvironmentObjects(*scene, ca
 
 void SceneDriver::shutdown() {
     captures.clear();
+    shadowFilter.reset();
     shadowMap.reset();
 }

@@ -5,6 +5,7 @@
 
 class Scene;
 class ShadowMap;
+class ShadowFilter;
 class EnvironmentCapture;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
@@ -41,6 +42,7 @@ public:
 
     Scene* scene = nullptr;  // built once, never destroyed
     std::unique_ptr<ShadowMap> shadowMap;
+    std::unique_ptr<ShadowFilter> shadowFilter;
     std::vector<EnvironmentCapture> captures;
 };
 

@@ -1,0 +1,92 @@
+#include "lighting/shadow_filter.h"
+
+#include <glad/gl.h>
+
+#include "gpu/shader.h"
+
+namespace {
+
+unsigned int createFloatCubeMap(int size, GLint filter) {
+    unsigned int texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, filter);
+    for (int face = 0; face < 6; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RG32F, size, size, 0, GL_RG, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return texture;
+}
+
+void createFaceFramebuffers(unsigned int cubeMap, unsigned int (&framebuffers)[6]) {
+    glGenFramebuffers(6, framebuffers);
+    for (int face = 0; face < 6; ++face) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[face]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, cubeMap, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+ShadowFilter::ShadowFilter(int size) : size(size) {
+    // The blur reads only texel centres of the depth map; the lit pass reads
+    // the result between texels, so only the result filters linearly.
+    blurredAcross = createFloatCubeMap(size, GL_NEAREST);
+    filteredCubeMap = createFloatCubeMap(size, GL_LINEAR);
+    createFaceFramebuffers(blurredAcross, framebuffers[0]);
+    createFaceFramebuffers(filteredCubeMap, framebuffers[1]);
+    program = Shader("Shader/ShadowFilter.vs", "Shader/ShadowFilter.fs").programId;
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    linked = status == GL_TRUE;
+    glGenVertexArrays(1, &vertexArray);
+}
+
+void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {
+    if (!linked) {
+        // The Shader record has reported why; without a filter every face
+        // holds what an empty far field gives, so nothing is shadowed.
+        const GLfloat emptyField[4] = {farPlane, farPlane * farPlane, 0.0f, 0.0f};
+        for (unsigned int framebuffer : framebuffers[1]) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glClearBufferfv(GL_COLOR, 0, emptyField);
+        }
+        return;
+    }
+    const float texel = 2.0f / static_cast<float>(size);
+    const struct {
+        unsigned int source;
+        float sourceScale;
+        float stepS, stepT;
+    } passes[2] = {{depthCubeMap, farPlane, texel, 0.0f}, {blurredAcross, 0.0f, 0.0f, texel}};
+
+    glUseProgram(program);
+    const GLint faceLocation = glGetUniformLocation(program, "face");
+    const GLint stepLocation = glGetUniformLocation(program, "stepAcross");
+    const GLint scaleLocation = glGetUniformLocation(program, "sourceScale");
+    glBindVertexArray(vertexArray);
+    glViewport(0, 0, size, size);
+    glActiveTexture(GL_TEXTURE0);
+    for (int pass = 0; pass < 2; ++pass) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, passes[pass].source);
+        glUniform2f(stepLocation, passes[pass].stepS, passes[pass].stepT);
+        glUniform1f(scaleLocation, passes[pass].sourceScale);
+        for (int face = 0; face < 6; ++face) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[pass][face]);
+            glUniform1i(faceLocation, face);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+void ShadowFilter::bindForLitPass() const {
+    glActiveTexture(GL_TEXTURE0 + kFilteredShadowTextureUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, filteredCubeMap);
+    glActiveTexture(GL_TEXTURE0);
+}
