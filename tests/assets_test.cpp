@@ -5,6 +5,7 @@
 #include "gl_test.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -22,6 +23,31 @@ const std::vector<std::string> scenePaths = {
 
 bool hasTexture(const Mesh& mesh, const std::string& type) {
     return std::any_of(mesh.textures.begin(), mesh.textures.end(), [&](const Texture& t) { return t.type == type; });
+}
+
+// A texture whose texels are all alike must be a single texel: the lit
+// program's software renderer samples a one-texel map without filtering
+// between mip levels, at the same colour.
+void expectFlatTexturesAreOneTexel(const Model& model) {
+    std::vector<unsigned int> seen;
+    for (const Mesh& mesh : model.meshes)
+        for (const Texture& texture : mesh.textures) {
+            if (std::find(seen.begin(), seen.end(), texture.id) != seen.end())
+                continue;
+            seen.push_back(texture.id);
+            glBindTexture(GL_TEXTURE_2D, texture.id);
+            GLint width = 0, height = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+            std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            const bool flat = std::all_of(texels.begin(), texels.end(), [&](std::uint32_t t) { return t == texels.front(); });
+            if (flat) {
+                EXPECT_EQ(width * height, 1) << texture.path << " is one colour over " << width << "x" << height;
+            }
+        }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 class GeneratedModel : public GLTest, public ::testing::WithParamInterface<std::string> {};
@@ -44,6 +70,7 @@ TEST_P(GeneratedModel, LoadsWithTexturedMeshesAndNoErrors) {
         // Assimp computed tangents from our UVs: none may be missing.
         EXPECT_NE(mesh.vertices.front().tangent, glm::vec3(0.0f));
     }
+    expectFlatTexturesAreOneTexel(model);
     const glm::vec3 size = model.boundsMax - model.boundsMin;
     EXPECT_GT(size.x, 0.0f);
     EXPECT_GT(size.y, 0.0f);

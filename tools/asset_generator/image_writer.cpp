@@ -31,7 +31,25 @@ void Image::fill(const std::function<glm::vec4(float, float)>& shader) {
     }
 }
 
-bool savePng(const Image& image, const std::string& path) {
+namespace {
+
+// An image of one colour becomes a single texel: Mesa's software renderer
+// samples a one-level texture without blending mip levels, at the same colour.
+Image oneTexelIfFlat(const Image& image) {
+    const std::size_t texel = static_cast<std::size_t>(image.channels);
+    for (std::size_t i = texel; i < image.pixels.size(); i += texel)
+        if (!std::equal(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(texel),
+                        image.pixels.begin() + static_cast<std::ptrdiff_t>(i)))
+            return image;
+    Image single(1, 1, image.channels);
+    std::copy(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(texel), single.pixels.begin());
+    return single;
+}
+
+}  // namespace
+
+bool savePng(const Image& source, const std::string& path) {
+    const Image image = oneTexelIfFlat(source);
     static const bool initialised = [] {
         ilInit();
         ilEnable(IL_FILE_OVERWRITE);

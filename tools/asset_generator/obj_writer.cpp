@@ -77,7 +77,7 @@ bool writeGeometry(const ModelData& model, const std::filesystem::path& file, co
 // it lacks reads whatever an earlier draw left on that unit. So every
 // material names all four maps; missing ones become plain images of the
 // model's own: a faint specular, a flat normal map and a detail map that
-// changes nothing, each of one texel.
+// changes nothing.
 ModelData withPlainMaps(ModelData model, const std::string& stem) {
     const struct {
         std::string Material::*map;
@@ -97,7 +97,7 @@ ModelData withPlainMaps(ModelData model, const std::string& stem) {
                 used = true;
             }
         if (used) {
-            Image image(1, 1, 4);   // one texel: read plainly, not filtered
+            Image image(4, 4, 4);
             image.fill([&](float, float) { return plain.colour; });
             model.addImage(fileName, std::move(image));
         }

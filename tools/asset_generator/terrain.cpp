@@ -245,10 +245,8 @@ Image waterTexture() {
     return image;
 }
 
-// One texel: the lit program reads a one-texel map with a plain fetch
-// instead of a filtered one.
 Image flatImage(const glm::vec3& colour) {
-    Image image(1, 1, 3);
+    Image image(4, 4, 3);
     image.fill([&](float, float) { return glm::vec4(colour, 1.0f); });
     return image;
 }
