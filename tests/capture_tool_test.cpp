@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"NegativeStep", {"--steps", "-1", "--out", "OUT"}, "--steps"},
                     BadArguments{"StepTooLarge", {"--steps", "100000", "--out", "OUT"}, "--steps"},
                     BadArguments{"EveryZero", {"--every", "0", "--out", "OUT"}, "--every"},
+                    BadArguments{"SizeNotWxH", {"--size", "720p", "--steps", "0", "--out", "OUT"}, "--size"},
+                    BadArguments{"SizeWithoutHeight", {"--size", "1280x", "--steps", "0", "--out", "OUT"}, "--size"},
+                    BadArguments{"SizeZero", {"--size", "0x720", "--steps", "0", "--out", "OUT"}, "--size"},
                     BadArguments{"StepsWithoutOutput", {"--steps", "0,1"}, "--out DIR"},
                     BadArguments{"OutputWithoutSteps", {"--out", "OUT"}, "--steps, --every or --all"},
                     BadArguments{"MissingSettingsFile",
@@ -213,11 +216,12 @@ TEST(CaptureTool, VideoHoldsOneFramePerStep) {
     if (!ffprobe)
         GTEST_SKIP() << "ffmpeg is optional and not installed here";
     TempDir dir;
-    // An odd size: the encoder needs even sides, the tool pads them.
-    writeTextFile(dir / "config.ini", tinySettings(65, 49));
+    writeTextFile(dir / "config.ini", tinySettings(64, 48));
     const fs::path video = dir / "flight.mp4";
+    // --size wins over the settings' window size. An odd size: the encoder
+    // needs even sides, the tool pads them.
     const CaptureRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
-                                       "--video", video.string(), "--last", "5"});
+                                       "--video", video.string(), "--last", "5", "--size", "65x49"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "

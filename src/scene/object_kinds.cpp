@@ -3,11 +3,13 @@
 // places them.
 #include "objects/object_kinds.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/config.h"
 #include "camera/path_interpolation.h"
+#include "gpu/model.h"
 #include "scene/firefly_key_points.h"
 
 namespace {
@@ -31,6 +33,10 @@ Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLi
            DirectionalLight* directionalLight)
     : GameObject(position, camera, pointLights, directionalLight) {
     loadModel(kModelRoot + "land/landscape.obj");
+    // The depth pass sends every triangle through the geometry shader six
+    // times; the full ground grid would be most of that work.
+    const std::string casterPath = kModelRoot + "land/landscape_shadow.obj";
+    shadowCaster = std::filesystem::exists(casterPath) ? new Model(casterPath) : model;
 }
 
 Cottage::Cottage(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,

@@ -20,6 +20,7 @@
 #include "camera/camera.h"
 #include "capture_plan.h"
 #include "contact_sheet.h"
+#include "frame_size.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
@@ -43,6 +44,7 @@ struct Options {
     std::string outDir;
     std::string sheetFile;
     std::string videoFile;
+    std::string size;
 };
 
 int fail(int exitCode, const std::string& message) {
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Renders fixed steps of the Skaldmark flight without a window: PNG frames, a contact sheet or a video.\n"
         "Step s is the frame the demo shows after s fixed steps of 1/60 s (step 0: the first frame).\n"
-        "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT; use a settings file for other sizes.",
+        "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT unless --size asks for another size.",
         "skaldmark-capture"};
     app.add_option("--config", options.config, "Settings file (default: ../config.ini from the run directory)")
         ->check(CLI::ExistingFile);
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     app.add_option("--out", options.outDir, "Directory for the frames, written as step-NNNNN.png");
     app.add_option("--contact-sheet", options.sheetFile, "PNG file tiling the frames as thumbnails");
     app.add_option("--video", options.videoFile, "MP4 file of the whole flight at 60 frames per second (needs ffmpeg)");
+    app.add_option("--size", options.size, "Frame size WxH, e.g. 1280x720 (default: the settings' window size)");
 
     try {
         app.parse(argc, argv);
@@ -124,6 +127,9 @@ int main(int argc, char** argv) {
         return fail(kExitBadUsage, "the chosen steps need somewhere to go: --out DIR and/or --contact-sheet FILE.png");
     if (!selected && (wantPngs || wantSheet))
         return fail(kExitBadUsage, "--out and --contact-sheet need the steps to render: --steps, --every or --all");
+    std::optional<FrameSize> size;
+    if (!options.size.empty() && !(size = parseFrameSize(options.size)))
+        return fail(kExitBadUsage, "bad --size " + options.size + ": give the width and height as WxH, e.g. 1280x720");
 
     // Paths on the command line are relative to where the tool was started;
     // the default settings file is relative to the run directory, as for the demo.
@@ -155,6 +161,10 @@ int main(int argc, char** argv) {
         return fail(kExitBadUsage, "cannot enter " + runDir.string() + " (" + cdError.message() + ")");
 
     loadConfig(config.string());
+    if (size) {
+        WINDOW_WIDTH = size->width;
+        WINDOW_HEIGHT = size->height;
+    }
     SceneDriver driver;
     driver.prepareCameraPaths();
 

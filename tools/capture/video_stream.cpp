@@ -41,7 +41,10 @@ std::string ffmpegCommand(const std::string& ffmpeg, const std::string& file, in
     std::ostringstream command;
     command << shellQuoted(ffmpeg) << " -nostdin -hide_banner -loglevel error -y"
             << " -f rawvideo -pix_fmt rgb24 -s " << width << 'x' << height << " -r 60 -i -"
-            << " -vf 'pad=ceil(iw/2)*2:ceil(ih/2)*2' -c:v libx264 -pix_fmt yuv420p " << shellQuoted(file);
+            << " -vf 'pad=ceil(iw/2)*2:ceil(ih/2)*2'"
+            // The encoder shares the CPU with the software renderer: a fast
+            // preset, with the quality held by the constant rate factor.
+            << " -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p " << shellQuoted(file);
     return command.str();
 }
 
