@@ -37,19 +37,6 @@ const char* const fragmentSource = R"(#version 440 core
 void main() {}
 )";
 
-GLuint buildProgram() {
-    const GLuint program = glCreateProgram();
-    for (auto [stage, source] : {std::pair{GL_VERTEX_SHADER, vertexSource}, {GL_FRAGMENT_SHADER, fragmentSource}}) {
-        const GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    return program;
-}
-
 // Highest surface height of `path` at each pixel centre; NaN where nothing is drawn.
 std::vector<float> topHeights(const std::string& path, GLuint program) {
     testing::internal::CaptureStdout();
@@ -88,7 +75,7 @@ std::vector<float> topHeights(const std::string& path, GLuint program) {
 }
 
 TEST_F(GLTest, LandShadowCasterCoversTheGroundWithoutRisingAboveIt) {
-    const GLuint program = buildProgram();
+    const GLuint program = linkProgramFromSources(vertexSource, fragmentSource);
     const std::vector<float> ground = topHeights("Resources/Model/land/landscape.obj", program);
     const std::vector<float> caster = topHeights("Resources/Model/land/landscape_shadow.obj", program);
     ASSERT_TRUE(drainGLErrors().empty());

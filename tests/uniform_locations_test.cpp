@@ -8,19 +8,6 @@
 
 namespace {
 
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource) {
-    const GLuint program = glCreateProgram();
-    for (auto [stage, source] : {std::pair{GL_VERTEX_SHADER, vertexSource}, {GL_FRAGMENT_SHADER, fragmentSource}}) {
-        const GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    return program;
-}
-
 const char* const vertexSource = R"(#version 440 core
 layout(location = 0) in vec3 position;
 void main() { gl_Position = vec4(position, 1.0); }
@@ -50,8 +37,8 @@ void main() { colour = vec4(viewPos * far_plane * fogDensity + pointLights[1].po
 class UniformLocations : public GLTest {};
 
 TEST_F(UniformLocations, MatchTheDriversLookupPerProgramAndName) {
-    const GLuint first = buildProgram(vertexSource, firstFragment);
-    const GLuint second = buildProgram(vertexSource, secondFragment);
+    const GLuint first = linkProgramFromSources(vertexSource, firstFragment);
+    const GLuint second = linkProgramFromSources(vertexSource, secondFragment);
     const std::vector<std::string> names = {"viewPos", "far_plane", "pointLights[1].position",
                                             "pointLights[0].constant", "fogDensity", "notDeclared"};
     // Twice through, alternating programs: the second round comes from the tables.
@@ -68,7 +55,7 @@ TEST_F(UniformLocations, MatchTheDriversLookupPerProgramAndName) {
 // What is not a linked program gets the driver's answer and error on every
 // call; nothing is remembered for it.
 TEST_F(UniformLocations, NonProgramsReportTheDriversErrorEveryTime) {
-    const GLuint unlinked = buildProgram(vertexSource, "#version 440 core\nvoid main() { broken }\n");
+    const GLuint unlinked = linkProgramFromSources(vertexSource, "#version 440 core\nvoid main() { broken }\n");
     struct Case {
         const char* name;
         GLuint program;
