@@ -33,8 +33,8 @@ Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLi
            DirectionalLight* directionalLight)
     : GameObject(position, camera, pointLights, directionalLight) {
     loadModel(kModelRoot + "land/landscape.obj");
-    // The depth pass sends every triangle through the geometry shader six
-    // times; the full ground grid would be most of that work.
+    // Every triangle of the depth pass goes through its geometry shader, which
+    // costs the main thread per triangle; the full ground would be most of it.
     const std::string casterPath = kModelRoot + "land/landscape_shadow.obj";
     shadowCaster = std::filesystem::exists(casterPath) ? new Model(casterPath) : model;
 }
