@@ -45,6 +45,7 @@ struct Options {
     std::string sheetFile;
     std::string videoFile;
     std::string size;
+    int fps = kStepsPerSecond;
 };
 
 int fail(int exitCode, const std::string& message) {
@@ -105,7 +106,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, kMaxStep));
     app.add_option("--out", options.outDir, "Directory for the frames, written as step-NNNNN.png");
     app.add_option("--contact-sheet", options.sheetFile, "PNG file tiling the frames as thumbnails");
-    app.add_option("--video", options.videoFile, "MP4 file of the whole flight at 60 frames per second (needs ffmpeg)");
+    app.add_option("--video", options.videoFile,
+                   "MP4 file of the whole flight, one frame per step at 60 frames per second (needs ffmpeg)");
+    app.add_option("--fps", options.fps, "Frames per second of --video: 60 (every step, the default), 30, 20, ...")
+        ->check(CLI::IsMember({60, 30, 20, 15, 12, 10}));
     app.add_option("--size", options.size, "Frame size WxH, e.g. 1280x720 (default: the settings' window size)");
 
     try {
@@ -170,7 +174,8 @@ int main(int argc, char** argv) {
 
     const int last = options.last >= 0 ? options.last : defaultLastStep(mainCamera.positionPath);
     const std::vector<int> chosen = selectedSteps(options.selection, last);
-    const std::vector<PlannedFrame> plan = planFrames(chosen, wantPngs, wantSheet, wantVideo ? last : -1);
+    const std::vector<PlannedFrame> plan =
+        planFrames(chosen, wantPngs, wantSheet, wantVideo ? last : -1, kStepsPerSecond / options.fps);
     // Without automatic movement the demo never takes a fixed step.
     if (AUTOMATIC_CAMERA_MOVEMENT == 0 && plan.back().step > 0)
         return fail(kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
@@ -197,7 +202,7 @@ int main(int argc, char** argv) {
     if (wantSheet)
         sheet.emplace(spreadEvenly(chosen, kMaxSheetFrames).size(), target.width, target.height);
     VideoStream video;
-    if (wantVideo && !video.open(*ffmpeg, videoFile.string(), target.width, target.height)) {
+    if (wantVideo && !video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps)) {
         glfwTerminate();
         return fail(kExitFailed, "cannot start ffmpeg");
     }
