@@ -18,7 +18,8 @@ public:
     Shader* render(ShaderType kind) override;
 
     // The coarse ground the shadow depth pass draws instead of `model`
-    // ("land/landscape_shadow.obj"); `model` itself when that file is absent.
+    // ("land/landscape_shadow.obj"); `model` itself when that file is absent
+    // or holds no meshes.
     Model* shadowCaster = nullptr;
 };
 

@@ -35,8 +35,10 @@ Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLi
     loadModel(kModelRoot + "land/landscape.obj");
     // Every triangle of the depth pass goes through its geometry shader, which
     // costs the main thread per triangle; the full ground would be most of it.
+    // Without a usable caster the ground casts with its full model.
     const std::string casterPath = kModelRoot + "land/landscape_shadow.obj";
-    shadowCaster = std::filesystem::exists(casterPath) ? new Model(casterPath) : model;
+    Model* caster = std::filesystem::exists(casterPath) ? new Model(casterPath) : nullptr;
+    shadowCaster = caster && !caster->meshes.empty() ? caster : model;
 }
 
 Cottage::Cottage(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
