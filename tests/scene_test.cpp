@@ -16,12 +16,14 @@
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "draw_recorder.h"
+#include "gl_probes.h"
 #include "gl_test.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "lighting/light.h"
 #include "lighting/shadow_map.h"
 #include "objects/fog_drift.h"
+#include "objects/object_kinds.h"
 #include "scene/environment_capture.h"
 #include "scene/scene.h"
 #include "test_support.h"
@@ -99,6 +101,31 @@ TEST_F(SceneTest, FullSetHoldsSixteenObjectsPlacedAndDrawnInThirtySevenAttempts)
         scene->renderFull(kind);
         EXPECT_EQ(scene->drawAttempts, 37u) << shaderTypeName(kind);
     }
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
+size_t triangles(const Model& model) {
+    size_t count = 0;
+    for (const Mesh& mesh : model.meshes)
+        count += mesh.indices.size() / 3;
+    return count;
+}
+
+// The depth pass draws the land's coarse shadow caster in place of the full
+// ground, and every other object as the lit pass does.
+TEST_F(SceneTest, TheDepthPassDrawsTheLandsCoarseCaster) {
+    QUICK_RENDER = 0;
+    Scene* scene = buildScene();
+    ASSERT_NE(scene->land->shadowCaster, nullptr);
+    ASSERT_NE(scene->land->shadowCaster, scene->land->model);
+    const size_t ground = triangles(*scene->land->model), caster = triangles(*scene->land->shadowCaster);
+    EXPECT_LT(caster * 10, ground);
+
+    // Shrunk into every face's view, each triangle goes to all six faces.
+    shadowTransforms.assign(6, glm::scale(glm::mat4(1.0f), glm::vec3(1e-4f)));
+    const GLuint lit = primitivesGeneratedBy([&] { scene->renderFull(SHADOW_SHADER); });
+    const GLuint depth = primitivesGeneratedBy([&] { scene->renderFull(DEPTH_SHADER); });
+    EXPECT_EQ(depth, 6 * (lit - ground + caster));
     EXPECT_TRUE(drainGLErrors().empty());
 }
 
