@@ -162,16 +162,16 @@ TEST_F(SceneTest, QuickSetHoldsFourteenObjectsAndNeverDrawsTheAxes) {
 // come back unchanged however many frames are drawn.
 // Each pass draws its objects in a fixed order (the instances of one object
 // one after another): read back from the meshes the driver was given.
-struct NamedObject {
+struct NamedModel {
     const char* name;
-    const GameObject* object;
+    const Model* model;
 };
 
 std::vector<std::string> drawnObjectNames(const std::vector<RecordedDraw>& draws,
-                                          const std::vector<NamedObject>& objects) {
+                                          const std::vector<NamedModel>& objects) {
     std::map<GLuint, const char*> owner;
-    for (const NamedObject& named : objects)
-        for (const Mesh& mesh : named.object->model->meshes)
+    for (const NamedModel& named : objects)
+        for (const Mesh& mesh : named.model->meshes)
             owner[mesh.vao] = named.name;
     std::vector<std::string> order;
     for (const RecordedDraw& draw : draws) {
@@ -206,13 +206,18 @@ TEST_F(SceneTest, EachPassDrawsTheObjectsInItsOrder) {
         resetProcessState();
         QUICK_RENDER = quick;
         Scene* scene = buildScene();
-        std::vector<NamedObject> objects = {
+        std::vector<NamedModel> objects;
+        const std::pair<const char*, const GameObject*> named[] = {
             {"firefly", scene->firefly}, {"land", scene->land}, {"cottage", scene->cottage},
             {"bridge", scene->bridge}, {"viking", scene->viking}, {"vikingSign", scene->vikingSign},
             {"skeleton", scene->skeleton}, {"axe", scene->axe}, {"vikingAxe", scene->vikingAxe},
-            {"shield1", scene->shield1}, {"shield4", scene->shield4}, {"pine", scene->pine}, {"tree", scene->tree}};
-        if (!quick)
-            objects.insert(objects.end(), {{"shield2", scene->shield2}, {"shield3", scene->shield3}});
+            {"shield1", scene->shield1}, {"shield4", scene->shield4}, {"pine", scene->pine}, {"tree", scene->tree},
+            {"shield2", scene->shield2}, {"shield3", scene->shield3}};
+        for (const auto& [name, object] : named)
+            if (object)
+                objects.push_back({name, object->model});
+        // The depth pass draws the land's coarse shadow caster in its place.
+        objects.push_back({"land", scene->land->shadowCaster});
         // A wide camera high above the village looks down on all of it, so
         // the culling of the quick pass leaves every object drawn.
         CubeMapCamera above({-100, 400, 20});
