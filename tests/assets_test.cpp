@@ -18,7 +18,7 @@ const std::vector<std::string> scenePaths = {
     "vikings_logo/vikings_logo.obj", "skeleton/skeleton.obj", "shield/shield1.obj", "shield/shield2.obj",
     "shield/shield3.obj",     "shield/shield4.obj",      "sword/Sword.obj",    "axe/axe.obj",
     "axe/vikingAxe.obj",      "tree/Tree_middle_01.obj", "tree/Pine.obj",      "firefly/firefly.obj",
-    "cube/sphere.obj",
+    "cube/sphere.obj",        "land/landscape_shadow.obj",
 };
 
 bool hasTexture(const Mesh& mesh, const std::string& type) {

@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"NegativeStep", {"--steps", "-1", "--out", "OUT"}, "--steps"},
                     BadArguments{"StepTooLarge", {"--steps", "100000", "--out", "OUT"}, "--steps"},
                     BadArguments{"EveryZero", {"--every", "0", "--out", "OUT"}, "--every"},
+                    BadArguments{"SizeNotWxH", {"--size", "720p", "--steps", "0", "--out", "OUT"}, "--size"},
+                    BadArguments{"SizeWithoutHeight", {"--size", "1280x", "--steps", "0", "--out", "OUT"}, "--size"},
+                    BadArguments{"SizeZero", {"--size", "0x720", "--steps", "0", "--out", "OUT"}, "--size"},
+                    BadArguments{"FpsNotADivisorOf60", {"--fps", "25", "--steps", "0", "--out", "OUT"}, "--fps"},
                     BadArguments{"StepsWithoutOutput", {"--steps", "0,1"}, "--out DIR"},
                     BadArguments{"OutputWithoutSteps", {"--out", "OUT"}, "--steps, --every or --all"},
                     BadArguments{"MissingSettingsFile",
@@ -218,25 +222,36 @@ TEST(CaptureTool, WritesTheChosenStepsAtTheConfiguredSize) {
     EXPECT_GT(sheet->height, 48);
 }
 
-TEST(CaptureTool, VideoHoldsOneFramePerStep) {
+TEST(CaptureTool, VideoHoldsOneFramePerStepOrPerChosenRate) {
     const auto ffprobe = [] {
         return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
     }();
     if (!ffprobe)
         GTEST_SKIP() << "ffmpeg is optional and not installed here";
-    TempDir dir;
-    // An odd size: the encoder needs even sides, the tool pads them.
-    writeTextFile(dir / "config.ini", tinySettings(65, 49));
-    const fs::path video = dir / "flight.mp4";
-    const CaptureRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
-                                       "--video", video.string(), "--last", "5"});
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    struct Case {
+        std::vector<std::string> rate;  // extra arguments
+        const char* probed;             // width, height, frame rate, frames
+    };
+    // Steps 0 to 5: all six at 60 frames per second, steps 0, 2 and 4 at 30.
+    // --size wins over the settings' window size; an odd size is padded to
+    // the even sides the encoder needs.
+    const Case cases[] = {{{}, "66,50,60/1,6\n"}, {{"--fps", "30"}, "66,50,30/1,3\n"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeTextFile(dir / "config.ini", tinySettings(64, 48));
+        const fs::path video = dir / "flight.mp4";
+        std::vector<std::string> args{"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+                                      "--video", video.string(), "--last", "5", "--size", "65x49"};
+        args.insert(args.end(), c.rate.begin(), c.rate.end());
+        const CaptureRun run = runCapture(args);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
-    const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                              "stream=nb_read_frames,width,height -of csv=p=0 '" +
-                              video.string() + "' > '" + (dir / "probe.txt").string() + "'";
-    ASSERT_EQ(std::system(probe.c_str()), 0);
-    EXPECT_EQ(readTextFile(dir / "probe.txt"), "66,50,6\n");
+        const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                  "stream=nb_read_frames,width,height,r_frame_rate -of csv=p=0 '" +
+                                  video.string() + "' > '" + (dir / "probe.txt").string() + "'";
+        ASSERT_EQ(std::system(probe.c_str()), 0);
+        EXPECT_EQ(readTextFile(dir / "probe.txt"), c.probed);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,4 +59,17 @@ std::vector<GLenum> drainGLErrors() {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         errors.push_back(error);
     return errors;
+}
+
+GLuint linkProgramFromSources(const char* vertexSource, const char* fragmentSource) {
+    const GLuint program = glCreateProgram();
+    for (auto [stage, source] : {std::pair{GL_VERTEX_SHADER, vertexSource}, {GL_FRAGMENT_SHADER, fragmentSource}}) {
+        const GLuint shader = glCreateShader(stage);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    return program;
 }

@@ -16,5 +16,9 @@ protected:
 // The shared hidden window (created on first use); null if it cannot be made.
 GLFWwindow* testContextWindow();
 
+// Links a program from vertex and fragment source text, unchecked: a broken
+// source gives an unlinked program.
+GLuint linkProgramFromSources(const char* vertexSource, const char* fragmentSource);
+
 // Drains glGetError; returns the codes in the order they came.
 std::vector<GLenum> drainGLErrors();

@@ -793,6 +793,8 @@ TEST_F(GlslLitPass, PointLightFadesWithDistanceByItsFactors) {
         const glm::vec3 light(0, 0, distance);
         DepthCube cube;
         cube.render(depthProgram, light, {&wallMesh});
+        shadowFilter->run(cube.texture, DepthCube::farPlane);
+        shadowFilter->bindForLitPass();
         ColourTarget target(64, 64);
         target.begin();
         setLitScene(litProgram, view, 1.0f, light, false, 0.0f, false);

@@ -148,6 +148,31 @@ TEST_F(ObjectKindsTest, AMissingModelLeavesAPointBoxAndAnObjectThatDrawsNothing)
     EXPECT_EQ(primitivesGeneratedBy([&] { bridge->draw(LIGHT_SHADER, &camera, &noPlanes, true); }), 0u);
 }
 
+// The land's depth-pass caster: its own file when that loads, else the land's model.
+TEST_F(ObjectKindsTest, TheLandCastsWithItsCoarseGroundWhenThatLoads) {
+    struct Case {
+        const char* name;
+        const char* casterFile;  // null: no file
+        bool ownCaster;
+    };
+    const Case cases[] = {
+        {"no caster file", nullptr, false},
+        {"a caster that loads", "v 0 0 0\nv 1 0 0\nv 0 0 1\nvt 0 0\nvn 0 1 0\nf 1/1/1 3/1/1 2/1/1\n", true},
+        {"a caster that does not load", "not a model\n", false},
+    };
+    const std::filesystem::path casterPath = run.path() / "Resources/Model/land/landscape_shadow.obj";
+    for (const Case& c : cases) {
+        std::filesystem::remove(casterPath);
+        if (c.casterFile)
+            writeTextFile(casterPath, c.casterFile);
+        auto [object, output] = build("Land");
+        const Land& land = dynamic_cast<const Land&>(*object);
+        ASSERT_NE(land.shadowCaster, nullptr) << c.name;
+        EXPECT_EQ(land.shadowCaster != land.model, c.ownCaster) << c.name;
+        EXPECT_FALSE(land.shadowCaster->meshes.empty()) << c.name;
+    }
+}
+
 TEST_F(ObjectKindsTest, AFireflyStartsWithoutALightAndWithItsWholeFlight) {
     ASSERT_EQ(CAMERA_MOVEMENT_SPEED, 0.025);
     auto [object, output] = build("Firefly");

@@ -16,12 +16,14 @@
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "draw_recorder.h"
+#include "gl_probes.h"
 #include "gl_test.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "lighting/light.h"
 #include "lighting/shadow_map.h"
 #include "objects/fog_drift.h"
+#include "objects/object_kinds.h"
 #include "scene/environment_capture.h"
 #include "scene/scene.h"
 #include "test_support.h"
@@ -102,6 +104,31 @@ TEST_F(SceneTest, FullSetHoldsSixteenObjectsPlacedAndDrawnInThirtySevenAttempts)
     EXPECT_TRUE(drainGLErrors().empty());
 }
 
+size_t triangles(const Model& model) {
+    size_t count = 0;
+    for (const Mesh& mesh : model.meshes)
+        count += mesh.indices.size() / 3;
+    return count;
+}
+
+// The depth pass draws the land's coarse shadow caster in place of the full
+// ground, and every other object as the lit pass does.
+TEST_F(SceneTest, TheDepthPassDrawsTheLandsCoarseCaster) {
+    QUICK_RENDER = 0;
+    Scene* scene = buildScene();
+    ASSERT_NE(scene->land->shadowCaster, nullptr);
+    ASSERT_NE(scene->land->shadowCaster, scene->land->model);
+    const size_t ground = triangles(*scene->land->model), caster = triangles(*scene->land->shadowCaster);
+    EXPECT_LT(caster * 10, ground);
+
+    // Shrunk into every face's view, each triangle goes to all six faces.
+    shadowTransforms.assign(6, glm::scale(glm::mat4(1.0f), glm::vec3(1e-4f)));
+    const GLuint lit = primitivesGeneratedBy([&] { scene->renderFull(SHADOW_SHADER); });
+    const GLuint depth = primitivesGeneratedBy([&] { scene->renderFull(DEPTH_SHADER); });
+    EXPECT_EQ(depth, 6 * (lit - ground + caster));
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
 TEST_F(SceneTest, QuickSetHoldsFourteenObjectsAndNeverDrawsTheAxes) {
     QUICK_RENDER = 1;
     Scene* scene = buildScene();
@@ -135,16 +162,16 @@ TEST_F(SceneTest, QuickSetHoldsFourteenObjectsAndNeverDrawsTheAxes) {
 // come back unchanged however many frames are drawn.
 // Each pass draws its objects in a fixed order (the instances of one object
 // one after another): read back from the meshes the driver was given.
-struct NamedObject {
+struct NamedModel {
     const char* name;
-    const GameObject* object;
+    const Model* model;
 };
 
 std::vector<std::string> drawnObjectNames(const std::vector<RecordedDraw>& draws,
-                                          const std::vector<NamedObject>& objects) {
+                                          const std::vector<NamedModel>& objects) {
     std::map<GLuint, const char*> owner;
-    for (const NamedObject& named : objects)
-        for (const Mesh& mesh : named.object->model->meshes)
+    for (const NamedModel& named : objects)
+        for (const Mesh& mesh : named.model->meshes)
             owner[mesh.vao] = named.name;
     std::vector<std::string> order;
     for (const RecordedDraw& draw : draws) {
@@ -179,13 +206,18 @@ TEST_F(SceneTest, EachPassDrawsTheObjectsInItsOrder) {
         resetProcessState();
         QUICK_RENDER = quick;
         Scene* scene = buildScene();
-        std::vector<NamedObject> objects = {
+        std::vector<NamedModel> objects;
+        const std::pair<const char*, const GameObject*> named[] = {
             {"firefly", scene->firefly}, {"land", scene->land}, {"cottage", scene->cottage},
             {"bridge", scene->bridge}, {"viking", scene->viking}, {"vikingSign", scene->vikingSign},
             {"skeleton", scene->skeleton}, {"axe", scene->axe}, {"vikingAxe", scene->vikingAxe},
-            {"shield1", scene->shield1}, {"shield4", scene->shield4}, {"pine", scene->pine}, {"tree", scene->tree}};
-        if (!quick)
-            objects.insert(objects.end(), {{"shield2", scene->shield2}, {"shield3", scene->shield3}});
+            {"shield1", scene->shield1}, {"shield4", scene->shield4}, {"pine", scene->pine}, {"tree", scene->tree},
+            {"shield2", scene->shield2}, {"shield3", scene->shield3}};
+        for (const auto& [name, object] : named)
+            if (object)
+                objects.push_back({name, object->model});
+        // The depth pass draws the land's coarse shadow caster in its place.
+        objects.push_back({"land", scene->land->shadowCaster});
         // A wide camera high above the village looks down on all of it, so
         // the culling of the quick pass leaves every object drawn.
         CubeMapCamera above({-100, 400, 20});

@@ -1,6 +1,7 @@
 #include "gpu/mesh.h"
 
 #include "gpu/gl_errors.h"
+#include "gpu/uniform_locations.h"
 
 #include <glad/gl.h>
 
@@ -64,7 +65,7 @@ void Mesh::draw(unsigned int program) const {
             samplerName += std::to_string(normalNumber++);
         else if (type == "texture_height")
             samplerName += std::to_string(heightNumber++);
-        glUniform1i(glGetUniformLocation(program, samplerName.c_str()), static_cast<GLint>(i));
+        glUniform1i(uniformLocation(program, samplerName), static_cast<GLint>(i));
         checkGLErrors("1   !!!!!!MODEL:: OpenGL error: ");
         glBindTexture(GL_TEXTURE_2D, textures[i].id);
         checkGLErrors("2   !!!!!!MODEL:: OpenGL error: ");

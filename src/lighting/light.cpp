@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gpu/shader.h"
+#include "gpu/uniform_locations.h"
 
 Light::Light(glm::vec3 position, glm::vec3 direction, glm::vec3 ambient, glm::vec3 diffuse, glm::vec3 specular,
              Camera* camera)
@@ -15,11 +16,11 @@ Light::Light(glm::vec3 position, glm::vec3 direction, glm::vec3 ambient, glm::ve
 namespace {
 
 void uploadVec3(unsigned int program, const std::string& name, const glm::vec3& value) {
-    glUniform3f(glGetUniformLocation(program, name.c_str()), value.x, value.y, value.z);
+    glUniform3f(uniformLocation(program, name), value.x, value.y, value.z);
 }
 
 void uploadFloat(unsigned int program, const std::string& name, float value) {
-    glUniform1f(glGetUniformLocation(program, name.c_str()), value);
+    glUniform1f(uniformLocation(program, name), value);
 }
 
 }  // namespace

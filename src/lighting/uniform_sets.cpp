@@ -10,12 +10,13 @@
 #include "app/render_state.h"
 #include "camera/camera.h"
 #include "gpu/shader.h"
+#include "gpu/uniform_locations.h"
 #include "lighting/light.h"
 #include "objects/fog_drift.h"
 
 namespace {
 
-GLint location(Shader* shader, const char* name) { return glGetUniformLocation(shader->programId, name); }
+GLint location(Shader* shader, const char* name) { return uniformLocation(shader->programId, name); }
 
 void uploadMatrix(Shader* shader, const char* name, const glm::mat4& matrix) {
     glUniformMatrix4fv(location(shader, name), 1, GL_FALSE, glm::value_ptr(matrix));

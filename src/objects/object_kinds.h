@@ -16,6 +16,11 @@ public:
     Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
          DirectionalLight* directionalLight);
     Shader* render(ShaderType kind) override;
+
+    // The coarse ground the shadow depth pass draws instead of `model`
+    // ("land/landscape_shadow.obj"); `model` itself when that file is absent
+    // or holds no meshes.
+    Model* shadowCaster = nullptr;
 };
 
 // The log cabin.

@@ -3,11 +3,13 @@
 // places them.
 #include "objects/object_kinds.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/config.h"
 #include "camera/path_interpolation.h"
+#include "gpu/model.h"
 #include "scene/firefly_key_points.h"
 
 namespace {
@@ -31,6 +33,12 @@ Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLi
            DirectionalLight* directionalLight)
     : GameObject(position, camera, pointLights, directionalLight) {
     loadModel(kModelRoot + "land/landscape.obj");
+    // Every triangle of the depth pass goes through its geometry shader, which
+    // costs the main thread per triangle; the full ground would be most of it.
+    // Without a usable caster the ground casts with its full model.
+    const std::string casterPath = kModelRoot + "land/landscape_shadow.obj";
+    Model* caster = std::filesystem::exists(casterPath) ? new Model(casterPath) : nullptr;
+    shadowCaster = caster && !caster->meshes.empty() ? caster : model;
 }
 
 Cottage::Cottage(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,

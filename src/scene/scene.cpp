@@ -166,11 +166,14 @@ void Scene::drawCopy(Object* object, ShaderType kind) {
     copy.draw(kind, camera, frustum, true);
 }
 
-// The land is drawn in every pass, without a cull test.
+// The land is drawn in every pass, without a cull test; the depth pass draws
+// its coarse shadow caster.
 void Scene::drawLand(ShaderType kind) {
     Land copy(*land);
     ++drawAttempts;
     copy.camera = camera;
+    if (kind == DEPTH_SHADER && copy.shadowCaster)
+        copy.model = copy.shadowCaster;
     if (Shader* shader = copy.render(kind))
         copy.drawModel(shader);
 }

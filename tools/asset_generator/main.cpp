@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
 
     const std::vector<ModelEntry> entries = {
         {"land/landscape.obj", [&grid] { return buildLandscape(grid); }, 1},
+        {"land/landscape_shadow.obj", [&grid] { return buildLandscapeShadowCaster(grid); }, 0},
         {"cottage/WoodenCabin.obj", buildCottage, 1},
         {"bridge/bridge.obj", buildBridge, 1},
         {"Viking/viking_model.obj", buildViking, 1},

@@ -335,6 +335,74 @@ ModelData buildLandscape(const TerrainGrid& grid) {
     return model;
 }
 
+ModelData buildLandscapeShadowCaster(const TerrainGrid& grid) {
+    const size_t nx = grid.xs.size(), nz = grid.zs.size();
+    // Every kShadowCasterStride-th grid line, clamped so the far edges are kept.
+    auto coarseLines = [](size_t count) {
+        std::vector<size_t> lines;
+        for (size_t i = 0; i + 1 < count; i += kShadowCasterStride)
+            lines.push_back(i);
+        lines.push_back(count - 1);
+        return lines;
+    };
+    const std::vector<size_t> columns = coarseLines(nx), rows = coarseLines(nz);
+    const size_t width = columns.size();
+    // Corners start on the ground they stand on. Both grids split their quads
+    // along the same diagonal and a coarse cell spans whole fine cells, so the
+    // gap between the two surfaces is linear between fine vertices and is
+    // checked exactly there. Each corner then drops by the largest rise of the
+    // triangles around it: no coarse triangle lies above the drawn ground
+    // anywhere, so the ground cannot shadow itself.
+    std::vector<float> corner(width * rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < width; ++c)
+            corner[r * width + c] = grid.height(columns[c], rows[r]);
+    std::vector<float> drop(corner.size(), 0.0f);
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        for (size_t c = 0; c + 1 < width; ++c) {
+            const size_t a = r * width + c, b = a + 1, d = a + width, e = d + 1;
+            float riseADE = 0.0f, riseAEB = 0.0f;  // the quad's two triangles, split along a-e
+            for (size_t j = rows[r]; j <= rows[r + 1]; ++j) {
+                for (size_t i = columns[c]; i <= columns[c + 1]; ++i) {
+                    const float u = static_cast<float>(i - columns[c]) / static_cast<float>(columns[c + 1] - columns[c]);
+                    const float v = static_cast<float>(j - rows[r]) / static_cast<float>(rows[r + 1] - rows[r]);
+                    const float ground = grid.height(i, j);
+                    if (v >= u)
+                        riseADE = std::max(riseADE, corner[a] + v * (corner[d] - corner[a]) + u * (corner[e] - corner[d]) - ground);
+                    if (u >= v)
+                        riseAEB = std::max(riseAEB, corner[a] + u * (corner[b] - corner[a]) + v * (corner[e] - corner[b]) - ground);
+                }
+            }
+            for (size_t vertex : {a, d, e})
+                drop[vertex] = std::max(drop[vertex], riseADE);
+            for (size_t vertex : {a, e, b})
+                drop[vertex] = std::max(drop[vertex], riseAEB);
+        }
+    }
+    MeshData mesh;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < width; ++c) {
+            const glm::vec3 position(grid.xs[columns[c]], corner[r * width + c] - drop[r * width + c], grid.zs[rows[r]]);
+            const glm::vec2 uv(static_cast<float>(c) / static_cast<float>(width - 1),
+                               static_cast<float>(r) / static_cast<float>(rows.size() - 1));
+            mesh.addVertex(position * worldToModel, glm::vec3(0.0f, 1.0f, 0.0f), uv);
+        }
+    }
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        for (size_t c = 0; c + 1 < width; ++c) {
+            const auto a = static_cast<unsigned int>(r * width + c);
+            const auto b = a + 1, d = static_cast<unsigned int>((r + 1) * width + c), e = d + 1;
+            mesh.addQuad(a, d, e, b);
+        }
+    }
+    ModelData model;
+    // Opaque: the depth pass drops fragments whose diffuse alpha is below one half.
+    model.addMaterial({"ground", glm::vec3(1.0f), glm::vec3(0.0f), 1.0f, "shadow_caster_diffuse.png", "", "", ""});
+    model.add("ground", mesh);
+    model.addImage("shadow_caster_diffuse.png", flatImage(glm::vec3(1.0f)));
+    return model;
+}
+
 bool checkTerrain(const TerrainGrid& grid, float margin) {
     bool sound = true;
     auto checkPath = [&](const char* name, const std::vector<glm::vec3>& path) {

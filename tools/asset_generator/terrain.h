@@ -33,6 +33,12 @@ TerrainGrid buildTerrainGrid();
 // world units / 15 (the scene scales the land by 15).
 ModelData buildLandscape(const TerrainGrid& grid);
 
+// landscape_shadow.obj: the ground as the shadow depth pass sees it, on a grid
+// kShadowCasterStride times coarser in each direction and nowhere above the
+// drawn ground (so the ground never shadows itself), without the water.
+constexpr size_t kShadowCasterStride = 4;
+ModelData buildLandscapeShadowCaster(const TerrainGrid& grid);
+
 // Checks that the camera's and the firefly's flights stay above the drawn
 // ground by `margin`, and that every pad and window holds. Prints findings;
 // returns false on any violation.

@@ -43,7 +43,8 @@ std::vector<int> spreadEvenly(const std::vector<int>& steps, std::size_t maxCoun
     return spread;
 }
 
-std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writePngs, bool sheet, int videoLast) {
+std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writePngs, bool sheet, int videoLast,
+                                     int videoStride) {
     std::map<int, PlannedFrame> byStep;
     auto frameAt = [&byStep](int step) -> PlannedFrame& {
         PlannedFrame& frame = byStep[step];
@@ -56,7 +57,7 @@ std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writ
     if (sheet)
         for (int step : spreadEvenly(selected, kMaxSheetFrames))
             frameAt(step).onSheet = true;
-    for (int step = 0; step <= videoLast; ++step)
+    for (int step = 0; step <= videoLast; step += videoStride)
         frameAt(step).toVideo = true;
 
     std::vector<PlannedFrame> frames;

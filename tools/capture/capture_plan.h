@@ -40,7 +40,11 @@ std::vector<int> selectedSteps(const StepSelection& selection, int last);
 // At most `maxCount` of `steps`, evenly spread, first and last included.
 std::vector<int> spreadEvenly(const std::vector<int>& steps, std::size_t maxCount);
 
+// Fixed steps per second: the demo's simulation rate and the video's full rate.
+constexpr int kStepsPerSecond = 60;
+
 // Every frame to render, by ascending step: the selected steps (PNG files
 // when `writePngs`, a spread of them on the sheet when `sheet`) and, when
-// `videoLast` >= 0, every step from 0 to `videoLast` for the video.
-std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writePngs, bool sheet, int videoLast);
+// `videoLast` >= 0, every `videoStride`-th step from 0 to `videoLast` for the video.
+std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writePngs, bool sheet, int videoLast,
+                                     int videoStride = 1);

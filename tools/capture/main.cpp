@@ -20,6 +20,7 @@
 #include "camera/camera.h"
 #include "capture_plan.h"
 #include "contact_sheet.h"
+#include "frame_size.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
@@ -43,6 +44,8 @@ struct Options {
     std::string outDir;
     std::string sheetFile;
     std::string videoFile;
+    std::string size;
+    int fps = kStepsPerSecond;
 };
 
 int fail(int exitCode, const std::string& message) {
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Renders fixed steps of the Skaldmark flight without a window: PNG frames, a contact sheet or a video.\n"
         "Step s is the frame the demo shows after s fixed steps of 1/60 s (step 0: the first frame).\n"
-        "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT; use a settings file for other sizes.",
+        "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT unless --size asks for another size.",
         "skaldmark-capture"};
     app.add_option("--config", options.config, "Settings file (default: ../config.ini from the run directory)")
         ->check(CLI::ExistingFile);
@@ -103,7 +106,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, kMaxStep));
     app.add_option("--out", options.outDir, "Directory for the frames, written as step-NNNNN.png");
     app.add_option("--contact-sheet", options.sheetFile, "PNG file tiling the frames as thumbnails");
-    app.add_option("--video", options.videoFile, "MP4 file of the whole flight at 60 frames per second (needs ffmpeg)");
+    app.add_option("--video", options.videoFile,
+                   "MP4 file of the whole flight, one frame per step at 60 frames per second (needs ffmpeg)");
+    app.add_option("--fps", options.fps, "Frames per second of --video: 60 (every step, the default), 30, 20, ...")
+        ->check(CLI::IsMember({60, 30, 20, 15, 12, 10}));
+    app.add_option("--size", options.size, "Frame size WxH, e.g. 1280x720 (default: the settings' window size)");
 
     try {
         app.parse(argc, argv);
@@ -124,6 +131,9 @@ int main(int argc, char** argv) {
         return fail(kExitBadUsage, "the chosen steps need somewhere to go: --out DIR and/or --contact-sheet FILE.png");
     if (!selected && (wantPngs || wantSheet))
         return fail(kExitBadUsage, "--out and --contact-sheet need the steps to render: --steps, --every or --all");
+    std::optional<FrameSize> size;
+    if (!options.size.empty() && !(size = parseFrameSize(options.size)))
+        return fail(kExitBadUsage, "bad --size " + options.size + ": give the width and height as WxH, e.g. 1280x720");
 
     // Paths on the command line are relative to where the tool was started;
     // the default settings file is relative to the run directory, as for the demo.
@@ -155,12 +165,17 @@ int main(int argc, char** argv) {
         return fail(kExitBadUsage, "cannot enter " + runDir.string() + " (" + cdError.message() + ")");
 
     loadConfig(config.string());
+    if (size) {
+        WINDOW_WIDTH = size->width;
+        WINDOW_HEIGHT = size->height;
+    }
     SceneDriver driver;
     driver.prepareCameraPaths();
 
     const int last = options.last >= 0 ? options.last : defaultLastStep(mainCamera.positionPath);
     const std::vector<int> chosen = selectedSteps(options.selection, last);
-    const std::vector<PlannedFrame> plan = planFrames(chosen, wantPngs, wantSheet, wantVideo ? last : -1);
+    const std::vector<PlannedFrame> plan =
+        planFrames(chosen, wantPngs, wantSheet, wantVideo ? last : -1, kStepsPerSecond / options.fps);
     // Without automatic movement the demo never takes a fixed step.
     if (AUTOMATIC_CAMERA_MOVEMENT == 0 && plan.back().step > 0)
         return fail(kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
@@ -187,7 +202,7 @@ int main(int argc, char** argv) {
     if (wantSheet)
         sheet.emplace(spreadEvenly(chosen, kMaxSheetFrames).size(), target.width, target.height);
     VideoStream video;
-    if (wantVideo && !video.open(*ffmpeg, videoFile.string(), target.width, target.height)) {
+    if (wantVideo && !video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps)) {
         glfwTerminate();
         return fail(kExitFailed, "cannot start ffmpeg");
     }

@@ -37,20 +37,23 @@ std::optional<std::string> findOnPath(const std::string& program) {
     return std::nullopt;
 }
 
-std::string ffmpegCommand(const std::string& ffmpeg, const std::string& file, int width, int height) {
+std::string ffmpegCommand(const std::string& ffmpeg, const std::string& file, int width, int height, int fps) {
     std::ostringstream command;
     command << shellQuoted(ffmpeg) << " -nostdin -hide_banner -loglevel error -y"
-            << " -f rawvideo -pix_fmt rgb24 -s " << width << 'x' << height << " -r 60 -i -"
-            << " -vf 'pad=ceil(iw/2)*2:ceil(ih/2)*2' -c:v libx264 -pix_fmt yuv420p " << shellQuoted(file);
+            << " -f rawvideo -pix_fmt rgb24 -s " << width << 'x' << height << " -r " << fps << " -i -"
+            << " -vf 'pad=ceil(iw/2)*2:ceil(ih/2)*2'"
+            // The encoder shares the CPU with the software renderer: a fast
+            // preset, with the quality held by the constant rate factor.
+            << " -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p " << shellQuoted(file);
     return command.str();
 }
 
 VideoStream::~VideoStream() { close(); }
 
-bool VideoStream::open(const std::string& ffmpeg, const std::string& file, int width, int height) {
+bool VideoStream::open(const std::string& ffmpeg, const std::string& file, int width, int height, int fps) {
     // A dying ffmpeg must show up as a failed write, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
-    pipe_ = popen(ffmpegCommand(ffmpeg, file, width, height).c_str(), "w");
+    pipe_ = popen(ffmpegCommand(ffmpeg, file, width, height, fps).c_str(), "w");
     return pipe_ != nullptr;
 }
 
