@@ -32,7 +32,7 @@ TerrainGrid buildTerrainGrid();
 // part with baked colour textures, each part written as square tiles of
 // kLandTileCells grid cells (one OBJ object each), and the stream's water. Model units are
 // world units / 15 (the scene scales the land by 15).
-constexpr size_t kLandTileCells = 32;
+constexpr size_t kLandTileCells = 16;
 ModelData buildLandscape(const TerrainGrid& grid);
 
 // landscape_shadow.obj: the ground as the shadow depth pass sees it, on a grid
