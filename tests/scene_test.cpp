@@ -121,11 +121,109 @@ TEST_F(SceneTest, TheDepthPassDrawsTheLandsCoarseCaster) {
     const size_t ground = triangles(*scene->land->model), caster = triangles(*scene->land->shadowCaster);
     EXPECT_LT(caster * 10, ground);
 
+    // Looking down on all of the land, the lit pass draws all of its tiles.
+    CubeMapCamera above({-160, 600, 40});
+    above.setFace(3);
+    above.farPlane = 2000;
+    scene->camera = &above;
     // Shrunk into every face's view, each triangle goes to all six faces.
     shadowTransforms.assign(6, glm::scale(glm::mat4(1.0f), glm::vec3(1e-4f)));
     const GLuint lit = primitivesGeneratedBy([&] { scene->renderFull(SHADOW_SHADER); });
     const GLuint depth = primitivesGeneratedBy([&] { scene->renderFull(DEPTH_SHADER); });
     EXPECT_EQ(depth, 6 * (lit - ground + caster));
+    scene->camera = &mainCamera;
+    EXPECT_TRUE(drainGLErrors().empty());
+}
+
+enum class ClipSide { SomeVertexInside, AllBeyondOnePlane, Straddling };
+
+// Where a mesh lies against the clip volume of `clipFromModel`, judged by its
+// vertices alone.
+ClipSide clipSide(const Mesh& mesh, const glm::mat4& clipFromModel) {
+    bool allBeyond[6] = {true, true, true, true, true, true};
+    for (const Vertex& vertex : mesh.vertices) {
+        const glm::vec4 p = clipFromModel * glm::vec4(vertex.position, 1.0f);
+        const bool beyond[6] = {p.x > p.w, p.x < -p.w, p.y > p.w, p.y < -p.w, p.z > p.w, p.z < -p.w};
+        bool inside = true;
+        for (int plane = 0; plane < 6; ++plane) {
+            inside = inside && !beyond[plane];
+            allBeyond[plane] = allBeyond[plane] && beyond[plane];
+        }
+        if (inside)
+            return ClipSide::SomeVertexInside;
+    }
+    for (bool beyond : allBeyond)
+        if (beyond)
+            return ClipSide::AllBeyondOnePlane;
+    return ClipSide::Straddling;
+}
+
+// The lit pass draws every ground tile the camera may see and none that lies
+// wholly outside its view; the depth pass draws the whole coarse caster,
+// wherever the camera looks.
+TEST_F(SceneTest, TheLitPassSkipsGroundTilesOutOfViewAndTheDepthPassDrawsAll) {
+    struct ViewCase {
+        const char* name;
+        glm::vec3 position;
+        int face;
+        bool someInside, someOutside;
+    };
+    const ViewCase cases[] = {
+        {"down on the whole land", {-160, 600, 40}, 3, true, false},
+        {"up into the sky", {0, 400, 0}, 2, false, true},
+        {"east along the valley", {-100, 20, 40}, 0, true, true},
+        {"north from the village", {50, 10, 100}, 5, true, true},
+    };
+    for (int quick : {0, 1}) {
+        resetProcessState();
+        QUICK_RENDER = quick;
+        Scene* scene = buildScene();
+        const std::vector<Mesh>& ground = scene->land->model->meshes;
+        ASSERT_GT(ground.size(), 16u);
+        for (const ViewCase& c : cases) {
+            SCOPED_TRACE(std::string(quick ? "quick, " : "full, ") + c.name);
+            CubeMapCamera view(c.position);
+            view.setFace(c.face);
+            view.farPlane = 2000;
+            scene->camera = &view;
+            std::map<GLuint, int> drawn;
+            {
+                DrawRecorder recorder;
+                scene->render(SHADOW_SHADER);
+                for (const RecordedDraw& draw : recorder.draws())
+                    ++drawn[draw.vertexArray];
+            }
+            const glm::mat4 clipFromModel = view.projectionMatrix() * view.viewMatrix() * scene->land->modelMatrix;
+            size_t inside = 0, outside = 0;
+            for (size_t tile = 0; tile < ground.size(); ++tile) {
+                const int times = drawn.count(ground[tile].vao) ? drawn[ground[tile].vao] : 0;
+                EXPECT_LE(times, 1) << "tile " << tile;
+                switch (clipSide(ground[tile], clipFromModel)) {
+                case ClipSide::SomeVertexInside:
+                    ++inside;
+                    EXPECT_EQ(times, 1) << "tile " << tile << " is in view";
+                    break;
+                case ClipSide::AllBeyondOnePlane:
+                    ++outside;
+                    EXPECT_EQ(times, 0) << "tile " << tile << " is out of view";
+                    break;
+                case ClipSide::Straddling:
+                    break;
+                }
+            }
+            EXPECT_EQ(inside > 0, c.someInside);
+            EXPECT_EQ(outside > 0, c.someOutside);
+
+            DrawRecorder recorder;
+            scene->render(DEPTH_SHADER);
+            std::map<GLuint, int> cast;
+            for (const RecordedDraw& draw : recorder.draws())
+                ++cast[draw.vertexArray];
+            for (const Mesh& mesh : scene->land->shadowCaster->meshes)
+                EXPECT_EQ(cast[mesh.vao], 1);
+        }
+        scene->camera = &mainCamera;
+    }
     EXPECT_TRUE(drainGLErrors().empty());
 }
 

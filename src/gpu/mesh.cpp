@@ -27,6 +27,13 @@ constexpr AttributeLayout vertexAttributes[] = {
 
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned int> indices, std::vector<Texture> textures)
     : vertices(std::move(vertices)), indices(std::move(indices)), textures(std::move(textures)) {
+    if (!this->vertices.empty()) {
+        boundsMin = boundsMax = this->vertices.front().position;
+        for (const Vertex& vertex : this->vertices) {
+            boundsMin = glm::min(boundsMin, vertex.position);
+            boundsMax = glm::max(boundsMax, vertex.position);
+        }
+    }
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);

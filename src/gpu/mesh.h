@@ -42,4 +42,7 @@ public:
     std::vector<unsigned int> indices;
     std::vector<Texture> textures;
     unsigned int vao = 0, vbo = 0, ebo = 0;
+    // Extremes of the vertex positions, in the model's coordinates; (0, 0, 0)
+    // for a mesh without vertices.
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
 };

@@ -1,11 +1,15 @@
 #include "scene/scene.h"
 
+#include <glad/gl.h>
+
 #include "app/config.h"
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "gpu/gl_errors.h"
+#include "gpu/shader.h"
 #include "lighting/light.h"
 #include "lighting/shadow_map.h"
+#include "objects/meshes_in_view.h"
 
 namespace {
 
@@ -166,16 +170,28 @@ void Scene::drawCopy(Object* object, ShaderType kind) {
     copy.draw(kind, camera, frustum, true);
 }
 
-// The land is drawn in every pass, without a cull test; the depth pass draws
-// its coarse shadow caster.
+// The land is drawn in every pass and never culled as a whole; the depth
+// pass draws its coarse shadow caster, complete, since the light sees all
+// around it. The lit pass skips the ground's tiles that lie wholly outside
+// the camera's view: their triangles would all be clipped anyway, but llvmpipe
+// transforms and clips them on this thread first.
 void Scene::drawLand(ShaderType kind) {
     Land copy(*land);
     ++drawAttempts;
     copy.camera = camera;
     if (kind == DEPTH_SHADER && copy.shadowCaster)
         copy.model = copy.shadowCaster;
-    if (Shader* shader = copy.render(kind))
+    Shader* shader = copy.render(kind);
+    if (!shader)
+        return;
+    if ((kind == SHADOW_SHADER || kind == LIGHT_SHADER) && copy.model && camera) {
+        Frustum view;
+        view.updateFromCamera(*camera);
+        glUseProgram(shader->programId);
+        drawMeshesInView(*copy.model, shader->programId, copy.modelMatrix, view);
+    } else {
         copy.drawModel(shader);
+    }
 }
 
 // The copy shares the firefly's box, so the draw scale is undone afterwards:

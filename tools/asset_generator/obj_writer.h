@@ -24,8 +24,8 @@ struct NamedImage {
     Image image;
 };
 
-// A model as written to disk: one mesh per material, plus the images its
-// materials name.
+// A model as written to disk: one mesh per material (or several, added
+// separately), plus the images its materials name.
 struct ModelData {
     std::vector<Material> materials;
     std::vector<std::pair<std::string, MeshData>> meshes;  // material name, geometry
@@ -33,6 +33,8 @@ struct ModelData {
 
     // Adds geometry to the mesh of `material`, moved by `transform`.
     void add(const std::string& material, const MeshData& mesh, const glm::mat4& transform = glm::mat4(1.0f));
+    // Adds geometry as a mesh of its own, even where `material` already has one.
+    void addSeparate(const std::string& material, MeshData mesh) { meshes.emplace_back(material, std::move(mesh)); }
     void addMaterial(const Material& material) { materials.push_back(material); }
     void addImage(const std::string& fileName, Image image) { images.push_back({fileName, std::move(image)}); }
     size_t triangleCount() const;

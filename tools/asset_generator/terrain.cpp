@@ -287,12 +287,16 @@ MeshData waterStrip() {
     return mesh;
 }
 
-MeshData gridPart(const TerrainGrid& grid, size_t firstColumn, size_t lastColumn) {
+// The cells from column firstColumn to lastColumn and row firstRow to
+// lastRow (grid lines, inclusive). UVs map the whole part
+// (partFirstColumn..partLastColumn, all rows) onto [0, 1], so tiles of one
+// part read its texture exactly as the part in one piece would.
+MeshData gridTile(const TerrainGrid& grid, size_t partFirstColumn, size_t partLastColumn, size_t firstColumn,
+                  size_t lastColumn, size_t firstRow, size_t lastRow) {
     const size_t nx = grid.xs.size();
-    std::vector<float> xs(grid.xs.begin() + firstColumn, grid.xs.begin() + lastColumn + 1);
     MeshData mesh;
-    const float x0 = xs.front(), x1 = xs.back(), z0 = grid.zs.front(), z1 = grid.zs.back();
-    for (size_t j = 0; j < grid.zs.size(); ++j) {
+    const float x0 = grid.xs[partFirstColumn], x1 = grid.xs[partLastColumn], z0 = grid.zs.front(), z1 = grid.zs.back();
+    for (size_t j = firstRow; j <= lastRow; ++j) {
         for (size_t i = firstColumn; i <= lastColumn; ++i) {
             const float x = grid.xs[i], z = grid.zs[j];
             const glm::vec2 uv((x - x0) / (x1 - x0), 1.0f - (z - z0) / (z1 - z0));
@@ -300,7 +304,7 @@ MeshData gridPart(const TerrainGrid& grid, size_t firstColumn, size_t lastColumn
         }
     }
     const size_t width = lastColumn - firstColumn + 1;
-    for (size_t j = 0; j + 1 < grid.zs.size(); ++j) {
+    for (size_t j = 0; j + firstRow < lastRow; ++j) {
         for (size_t i = 0; i + 1 < width; ++i) {
             const auto a = static_cast<unsigned int>(j * width + i);
             const auto b = a + 1, d = static_cast<unsigned int>((j + 1) * width + i), c = d + 1;
@@ -308,6 +312,19 @@ MeshData gridPart(const TerrainGrid& grid, size_t firstColumn, size_t lastColumn
         }
     }
     return mesh;
+}
+
+// The part between two columns as separate square tiles of kLandTileCells
+// cells (narrower at the far edges), row by row: the renderer skips the tiles
+// the camera cannot see.
+void addGridTiles(ModelData& model, const std::string& material, const TerrainGrid& grid, size_t firstColumn,
+                  size_t lastColumn) {
+    const size_t lastRow = grid.zs.size() - 1;
+    for (size_t row = 0; row < lastRow; row += kLandTileCells)
+        for (size_t column = firstColumn; column < lastColumn; column += kLandTileCells)
+            model.addSeparate(material, gridTile(grid, firstColumn, lastColumn, column,
+                                                 std::min(column + kLandTileCells, lastColumn), row,
+                                                 std::min(row + kLandTileCells, lastRow)));
 }
 
 }  // namespace
@@ -323,8 +340,8 @@ ModelData buildLandscape(const TerrainGrid& grid) {
                        "ground_specular.png", "", "ground_detail.png"});
     model.addMaterial({"water", glm::vec3(1.0f), glm::vec3(0.6f), 64.0f, "water_diffuse.png", "water_specular.png", "",
                        ""});
-    model.add("highland", gridPart(grid, 0, split));
-    model.add("valley", gridPart(grid, split, grid.xs.size() - 1));
+    addGridTiles(model, "highland", grid, 0, split);
+    addGridTiles(model, "valley", grid, split, grid.xs.size() - 1);
     model.add("water", waterStrip());
     model.addImage("highland_diffuse.png", bakeGroundTexture(grid, 1024, grid.xs.front(), grid.xs[split], grid.zs.front(), grid.zs.back()));
     model.addImage("valley_diffuse.png", bakeGroundTexture(grid, 2048, grid.xs[split], grid.xs.back(), grid.zs.front(), grid.zs.back()));

@@ -29,8 +29,10 @@ struct TerrainGrid {
 TerrainGrid buildTerrainGrid();
 
 // landscape.obj: the heightfield split into a valley and a western highland
-// mesh with baked colour textures, and the stream's water. Model units are
+// part with baked colour textures, each part written as square tiles of
+// kLandTileCells grid cells (one OBJ object each), and the stream's water. Model units are
 // world units / 15 (the scene scales the land by 15).
+constexpr size_t kLandTileCells = 16;
 ModelData buildLandscape(const TerrainGrid& grid);
 
 // landscape_shadow.obj: the ground as the shadow depth pass sees it, on a grid

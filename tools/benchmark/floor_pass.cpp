@@ -11,6 +11,7 @@
 #include "gpu/model.h"
 #include "objects/bounding_box.h"
 #include "objects/game_object.h"
+#include "objects/meshes_in_view.h"
 #include "scene/instance_placement.h"
 #include "scene/scene.h"
 
@@ -68,12 +69,14 @@ bool FloorPass::create(std::string& error) {
     return true;
 }
 
-void FloorPass::drawModel(const Model* model, const glm::mat4& modelMatrix) {
+void FloorPass::drawModel(const Model* model, const glm::mat4& modelMatrix, const Frustum* meshView) {
     if (!model)
         return;
     const glm::mat4 mvp = viewProjection * modelMatrix;
     glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
     for (const Mesh& mesh : model->meshes) {
+        if (meshView && !meshMayBeVisible(mesh, modelMatrix, *meshView))
+            continue;
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
@@ -129,8 +132,13 @@ void FloorPass::draw(Scene& drawnScene, int width, int height) {
 
     // The lit pass' order, set by set.
     drawObject(drawnScene.firefly, kFireflyDrawScale);
-    if (drawnScene.land)
-        drawModel(drawnScene.land->model, drawnScene.land->modelMatrix);  // never culled
+    // The land as the lit pass draws it: never culled as a whole, but without
+    // the tiles wholly outside the camera's view, in either variant.
+    if (drawnScene.land) {
+        Frustum landView;
+        landView.updateFromCamera(*drawnScene.camera);
+        drawModel(drawnScene.land->model, drawnScene.land->modelMatrix, &landView);
+    }
     drawObject(drawnScene.cottage);
     drawObject(drawnScene.bridge);
     drawObject(drawnScene.viking);

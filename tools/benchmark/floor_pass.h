@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class Frustum;
 class GameObject;
 class Model;
 class Scene;
@@ -26,7 +27,8 @@ public:
     unsigned int drawCalls = 0;  // of the last draw
 
 private:
-    void drawModel(const Model* model, const glm::mat4& modelMatrix);
+    // With `meshView`, skips the meshes wholly outside it.
+    void drawModel(const Model* model, const glm::mat4& modelMatrix, const Frustum* meshView = nullptr);
     void drawObject(const GameObject* object, float extraScale = 1.0f);
     void drawInstances(const GameObject* object, const std::vector<InstancePlacement>& placements);
     bool visible(const GameObject* object, const glm::mat4& modelMatrix) const;
