@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 
 #include "gpu/shader.h"
+#include "gpu/uniform_locations.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {
     } passes[2] = {{depthCubeMap, farPlane, texel, 0.0f}, {blurredAcross, 0.0f, 0.0f, texel}};
 
     glUseProgram(program);
-    const GLint faceLocation = glGetUniformLocation(program, "face");
-    const GLint stepLocation = glGetUniformLocation(program, "stepAcross");
-    const GLint scaleLocation = glGetUniformLocation(program, "sourceScale");
+    const GLint faceLocation = uniformLocation(program, "face");
+    const GLint stepLocation = uniformLocation(program, "stepAcross");
+    const GLint scaleLocation = uniformLocation(program, "sourceScale");
     glBindVertexArray(vertexArray);
     glViewport(0, 0, size, size);
     glActiveTexture(GL_TEXTURE0);
