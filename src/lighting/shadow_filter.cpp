@@ -2,24 +2,15 @@
 
 #include <glad/gl.h>
 
+#include "gpu/cube_map.h"
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
 
 namespace {
 
+// Distance to the light and its square, per texel.
 unsigned int createFloatCubeMap(int size, GLint filter) {
-    unsigned int texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, filter);
-    for (int face = 0; face < 6; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RG32F, size, size, 0, GL_RG, GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    return texture;
+    return createCubeMap(size, GL_RG32F, GL_RG, GL_FLOAT, filter);
 }
 
 void createFaceFramebuffers(unsigned int cubeMap, unsigned int (&framebuffers)[6]) {
