@@ -109,8 +109,13 @@ float shininessPower(float x)
 
 // Tangent-space normal map, OpenGL convention (green points up the image). The loader
 // flips v, so the imported bitangent runs down the image: +green maps to -bitangent.
+// llvmpipe runs the code behind a false condition all the same, so an object that
+// never maps normals has it compiled out (NO_NORMAL_MAPPING, and NO_DETAIL_MAP below).
 vec3 shadingNormal(vec3 n, vec3 normalTexel)
 {
+#ifdef NO_NORMAL_MAPPING
+    return n;
+#else
     if (!NormalMappingEnabled)
         return n;
     vec3 t = fs_in.tangent - n * dot(n, fs_in.tangent);
@@ -129,6 +134,7 @@ vec3 shadingNormal(vec3 n, vec3 normalTexel)
         return n;
     vec3 mapped = normalize(t * m.x - b * m.y + n * m.z);
     return normalize(mix(n, mapped, trust));
+#endif
 }
 
 float luminance(vec3 c)
@@ -186,8 +192,10 @@ void main()
     vec3 specularTexel = texture(texture_specular1, fs_in.texCoords).rgb;
     // Objects drawn without normal mapping never read their normal map.
     vec3 normalTexel = vec3(0.5, 0.5, 1.0);
+#ifndef NO_NORMAL_MAPPING
     if (NormalMappingEnabled)
         normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
+#endif
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
@@ -205,6 +213,7 @@ void main()
     // Only quads straddling that distance read it with some lanes idle, and
     // there its weight is zero, so the implicit derivatives cannot show.
     vec3 albedo = diffuseTexel.rgb;
+#ifndef NO_DETAIL_MAP
     if (viewDistance < DETAIL_FADE_END) {
         vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
         if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
@@ -212,6 +221,7 @@ void main()
             albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
         }
     }
+#endif
 
     vec3 geometricNormal = vertexNormal(dPdx, dPdy);
     vec3 n = shadingNormal(geometricNormal, normalTexel);

@@ -12,6 +12,7 @@
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "lighting/shadow_filter.h"
+#include "objects/lit_program_features.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -838,6 +839,29 @@ TEST_F(GlslLitPass, CrateCastsASoftShadowThatTouchesItsFoot) {
     const float atFoot = at({2.4f, 0, 0.0f});    // 0.4 units from the crate, inside its shadow
     EXPECT_LT(shadowed, 0.5f * lit);
     EXPECT_LT(atFoot, 0.6f * lit) << "shadow detached from the caster";
+}
+
+// The lit program without the code a class never uses draws what the whole
+// program draws where that code could not act: no normal map and no detail
+// map bound (so both read black), shadows, highlights and fog on.
+TEST_F(GlslLitPass, ProgramsWithoutUnusedCodeDrawTheSamePixels) {
+    Geometry crate;
+    crate.box({-2, 0, -2}, {2, 4, 2});
+    const Mesh crateMesh = upload(crate, {diffuse(woodTexture), specular(shine)});
+    const Mesh groundMesh = ground();
+    const glm::vec3 light(-9.0f, 9.0f, 0.0f);
+    const View view{{14, 12, 16}, {3, 0, 0}};
+    const Image whole = render(view, light, {&groundMesh, &crateMesh}, true, true);
+
+    const GLuint wholeProgram = litProgram;
+    for (const auto& defines : {kGroundLitProgram, kObjectLitProgram, kPineLitProgram}) {
+        SCOPED_TRACE(std::to_string(defines.size()) + " defines, first " + defines.front());
+        Shader shader("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs", defines);
+        litProgram = shader.programId;
+        const Image part = render(view, light, {&groundMesh, &crateMesh}, true, true);
+        EXPECT_TRUE(part.rgba == whole.rgba);
+    }
+    litProgram = wholeProgram;
 }
 
 // Without casters the shadowed render equals the unshadowed one, from a light

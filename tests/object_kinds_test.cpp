@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -236,9 +237,8 @@ struct SwitchCase {
 TEST_F(ObjectKindsTest, NormalMappingSwitchFollowsTheClassRules) {
     normalMappingEnabled = true;
     const SwitchCase cases[] = {
-        {"Land", 0, LIGHT_SHADER, 1},   {"Land", 0, SHADOW_SHADER, 0},  {"Tree", 2, SHADOW_SHADER, 0},
-        {"Tree", 2, TREE_SHADER, 1},    {"Tree", 2, LIGHT_SHADER, 1},   {"Tree", 0, SHADOW_SHADER, 1},
-        {"Axe", 0, SHADOW_SHADER, 1},   {"Firefly", 0, SHADOW_SHADER, 1},
+        {"Land", 0, LIGHT_SHADER, 1}, {"Tree", 2, TREE_SHADER, 1}, {"Tree", 2, LIGHT_SHADER, 1},
+        {"Tree", 0, SHADOW_SHADER, 1}, {"Axe", 0, SHADOW_SHADER, 1}, {"Firefly", 0, SHADOW_SHADER, 1},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(std::string(c.className) + " kind " + std::to_string(c.kind) + " program " +
@@ -249,6 +249,38 @@ TEST_F(ObjectKindsTest, NormalMappingSwitchFollowsTheClassRules) {
         object->render(c.shaderKind);
         EXPECT_EQ(readInt(program, "NormalMappingEnabled"), c.uploaded);
     }
+}
+
+// The lit pass' program of each class leaves out the code the class never
+// uses: normal mapping where the switch is always off for it (the land and
+// the pine), the ground's detail map everywhere but on the land. The other
+// programs are whole.
+TEST_F(ObjectKindsTest, LitProgramsLeaveOutOnlyWhatTheClassNeverUses) {
+    const struct {
+        const char* className;
+        int kind;
+        bool normalMapping, detailMap;
+    } cases[] = {
+        {"Land", 0, false, true},    {"Tree", 2, false, false}, {"Tree", 0, true, false},
+        {"Cottage", 0, true, false}, {"Axe", 0, true, false},   {"Firefly", 0, true, false},
+    };
+    // The real lit and unlit programs, in place of the fixture's.
+    const std::filesystem::path realShaders = std::filesystem::path(SKALDMARK_RUN_DIR) / "Shader";
+    for (const char* file : {"ShadowMapShader.vs", "ShadowMapShader.fs", "Light.vs", "Light.fs"})
+        std::filesystem::copy_file(realShaders / file, run.path() / "Shader" / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    auto active = [](GLuint program, const char* name) { return glGetUniformLocation(program, name) != -1; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " kind " + std::to_string(c.kind));
+        auto object = this->object(c.className, c.kind);
+        const GLuint lit = object->shaders[SHADOW_SHADER]->programId;
+        EXPECT_EQ(active(lit, "NormalMappingEnabled"), c.normalMapping);
+        EXPECT_EQ(active(lit, "texture_normal1"), c.normalMapping);
+        EXPECT_EQ(active(lit, "texture_height1"), c.detailMap);
+        EXPECT_TRUE(active(lit, "texture_diffuse1"));
+        EXPECT_TRUE(active(object->shaders[LIGHT_SHADER]->programId, "NormalMappingEnabled"));
+    }
+    EXPECT_TRUE(drainGLErrors().empty());
 }
 
 TEST_F(ObjectKindsTest, DepthAndShadowUploadsTakeTheFirstLightsPositionInTheirOwnForm) {

@@ -159,3 +159,47 @@ TEST_F(ShaderLogTest, LongCompileLogIsCut) {
     const std::string expected = "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n" + fullLog.substr(0, 511) + "\n";
     EXPECT_EQ(out.substr(0, expected.size()), expected);
 }
+
+// Defines switch code of one file in or out, in both stages, without touching
+// the `#version` line the compiler wants first.
+TEST_F(ShaderLogTest, DefinesSwitchCodeInBothStages) {
+    TempDir dir;
+    writeTextFile(dir / "a.vs", R"(#version 440 core
+layout(location = 0) in vec3 position;
+#ifdef LIFTED
+uniform float lift;
+#endif
+void main() {
+    gl_Position = vec4(position, 1.0);
+#ifdef LIFTED
+    gl_Position.y += lift;
+#endif
+}
+)");
+    writeTextFile(dir / "a.fs", R"(#version 440 core
+out vec4 colour;
+#ifdef TINTED
+uniform vec4 tint;
+#endif
+void main() {
+    colour = vec4(1.0);
+#ifdef TINTED
+    colour *= tint;
+#endif
+}
+)");
+    const struct {
+        std::vector<std::string> defines;
+        bool lift, tint;
+    } cases[] = {{{}, false, false}, {{"TINTED"}, false, true}, {{"LIFTED", "TINTED"}, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.defines.size()) + " defines");
+        testing::internal::CaptureStdout();
+        const unsigned int program = Shader((dir / "a.vs").c_str(), (dir / "a.fs").c_str(), c.defines).programId;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_TRUE(linked(program));
+        EXPECT_EQ(glGetUniformLocation(program, "lift") != -1, c.lift);
+        EXPECT_EQ(glGetUniformLocation(program, "tint") != -1, c.tint);
+    }
+    EXPECT_TRUE(drainGLErrors().empty());
+}

@@ -50,13 +50,31 @@ void reportLinkFailure(GLuint program) {
     }
 }
 
+// The defines go after the first line, which GLSL wants to be `#version`;
+// a text without one gets them first and fails to compile as it would anyway.
+std::string withDefines(const std::string& text, const std::vector<std::string>& defines) {
+    if (defines.empty())
+        return text;
+    std::string lines;
+    for (const std::string& name : defines)
+        lines += "#define " + name + "\n";
+    if (text.compare(0, 8, "#version") != 0)
+        return lines + text;
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos)
+        return text + "\n" + lines;
+    return text.substr(0, lineEnd + 1) + lines + text.substr(lineEnd + 1);
+}
+
 void reportReadFailure() {
     std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
 }
 
 }  // namespace
 
-Shader::Shader(const char* vertexPath, const char* fragmentPath) {
+Shader::Shader(const char* vertexPath, const char* fragmentPath) : Shader(vertexPath, fragmentPath, {}) {}
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::vector<std::string>& defines) {
     programId = 0;
     std::string vertexCode;
     std::string fragmentCode;
@@ -69,8 +87,8 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath) {
         // leaves both stages with empty text.
         std::string vertexText = readWhole(vertexFile, vertexPath);
         std::string fragmentText = readWhole(fragmentFile, fragmentPath);
-        vertexCode = vertexText;
-        fragmentCode = fragmentText;
+        vertexCode = withDefines(vertexText, defines);
+        fragmentCode = withDefines(fragmentText, defines);
     } catch (const std::ios_base::failure&) {
         reportReadFailure();
     }

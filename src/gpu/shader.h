@@ -1,11 +1,17 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // One linked OpenGL program built from GLSL files. The program is never
 // deleted: it lives until the context ends.
 class Shader {
 public:
     // Two-stage program: vertex + fragment from the given paths.
     Shader(const char* vertexPath, const char* fragmentPath);
+    // The same with each name of `defines` defined (`#define NAME`) in both
+    // stages, right after their `#version` line: one file, several programs.
+    Shader(const char* vertexPath, const char* fragmentPath, const std::vector<std::string>& defines);
     // Three-stage depth program from "Shader/TestDepthShader.vs", ".gs" and ".fs".
     Shader();
 

@@ -33,16 +33,22 @@ constexpr float kDegreesToRadians = 0.017453292f;
 }  // namespace
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-                       DirectionalLight* directionalLight)
+                       DirectionalLight* directionalLight, const std::vector<std::string>& litProgramDefines)
     : camera(camera), position(position), pointLights(pointLights), directionalLight(directionalLight) {
     boundingBox = new BoundingBox();
     boundingBox->program = Shader("Shader/boundingBox.vert", "Shader/boundingBox.frag").programId;
 
     translate(position);
 
-    for (int kind = 0; kind < kShaderTypeCount; ++kind)
-        shaders[kind] = kind == DEPTH_SHADER ? new Shader()
-                                             : new Shader(kProgramFiles[kind].vertex, kProgramFiles[kind].fragment);
+    for (int kind = 0; kind < kShaderTypeCount; ++kind) {
+        const ProgramFiles& files = kProgramFiles[kind];
+        if (kind == DEPTH_SHADER)
+            shaders[kind] = new Shader();
+        else if (kind == SHADOW_SHADER)
+            shaders[kind] = new Shader(files.vertex, files.fragment, litProgramDefines);
+        else
+            shaders[kind] = new Shader(files.vertex, files.fragment);
+    }
 
     fogThinning = false;
     fogThickening = false;

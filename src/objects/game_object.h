@@ -21,8 +21,10 @@ class Shader;
 // that it steps along once per simulation step.
 class GameObject {
 public:
+    // `litProgramDefines` name the code the lit pass' program leaves out for
+    // this object (lit_program_features.h); none gives the whole program.
     GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-               DirectionalLight* directionalLight);
+               DirectionalLight* directionalLight, const std::vector<std::string>& litProgramDefines = {});
     GameObject(const GameObject&) = default;  // shares programs, model and box with the source
     GameObject& operator=(const GameObject&) = delete;
     virtual ~GameObject() = default;

@@ -10,11 +10,14 @@
 #include "app/config.h"
 #include "camera/path_interpolation.h"
 #include "gpu/model.h"
+#include "objects/lit_program_features.h"
 #include "scene/firefly_key_points.h"
 
 namespace {
 
 const std::string kModelRoot = "Resources/Model/";
+// Tree kind 2 is the pine, drawn without normal mapping in the lit pass.
+constexpr int kPineKind = 2;
 
 // The model for `kind` from a class's list; a kind without a model falls
 // back to the first entry, with a message, so the object is still drawn.
@@ -31,7 +34,7 @@ std::string modelForKind(const char* className, int kind, std::initializer_list<
 
 Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
            DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kGroundLitProgram) {
     loadModel(kModelRoot + "land/landscape.obj");
     // Every triangle of the depth pass goes through its geometry shader, which
     // costs the main thread per triangle; the full ground would be most of it.
@@ -43,50 +46,50 @@ Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLi
 
 Cottage::Cottage(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                  DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(kModelRoot + "cottage/WoodenCabin.obj");
 }
 
 Bridge::Bridge(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(kModelRoot + "bridge/bridge.obj");
 }
 
 Viking::Viking(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(kModelRoot + "Viking/viking_model.obj");
 }
 
 VikingSign::VikingSign(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                        DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(kModelRoot + "vikings_logo/vikings_logo.obj");
 }
 
 Skeleton::Skeleton(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                    DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(kModelRoot + "skeleton/skeleton.obj");
 }
 
 Sword::Sword(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
              DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(kModelRoot + "sword/Sword.obj");
 }
 
 Test_EnironmentMappingObject::Test_EnironmentMappingObject(glm::vec3 position, Camera* camera,
                                                            std::vector<PointLight*>* pointLights,
                                                            DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(kModelRoot + "cube/sphere.obj");
 }
 
 Shield::Shield(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                DirectionalLight* directionalLight, int kind)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(modelForKind("Shield", kind,
                            {{0, "shield/shield1.obj"},
                             {1, "shield/shield2.obj"},
@@ -96,20 +99,20 @@ Shield::Shield(glm::vec3 position, Camera* camera, std::vector<PointLight*>* poi
 
 Axe::Axe(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
          DirectionalLight* directionalLight, int kind)
-    : GameObject(position, camera, pointLights, directionalLight) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
     loadModel(modelForKind("Axe", kind, {{0, "axe/axe.obj"}, {1, "axe/vikingAxe.obj"}}));
 }
 
 Tree::Tree(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
            DirectionalLight* directionalLight, int kind)
-    : GameObject(position, camera, pointLights, directionalLight) {
-    loadModel(modelForKind("Tree", kind, {{0, "tree/Tree_middle_01.obj"}, {2, "tree/Pine.obj"}}));
-    isPine = kind == 2;
+    : GameObject(position, camera, pointLights, directionalLight, kind == kPineKind ? kPineLitProgram : kObjectLitProgram) {
+    loadModel(modelForKind("Tree", kind, {{0, "tree/Tree_middle_01.obj"}, {kPineKind, "tree/Pine.obj"}}));
+    isPine = kind == kPineKind;
 }
 
 Firefly::Firefly(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                  DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight), keyPoints(fireflyKeyPoints) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram), keyPoints(fireflyKeyPoints) {
     loadModel(kModelRoot + "firefly/firefly.obj");
     pathPoints = interpolatePath(keyPoints, static_cast<float>(CAMERA_MOVEMENT_SPEED));
 }
