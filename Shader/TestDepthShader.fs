@@ -27,8 +27,11 @@ void main()
         discard;
     if (!gl_FrontFacing && distanceToLight < LIGHT_ENCLOSURE_RADIUS)
         discard;
-    // Leaf cut-outs cast cut-out shadows.
+    // Leaf cut-outs cast cut-out shadows. Objects with opaque maps leave the
+    // fetch out (NO_CUT_OUTS): llvmpipe would pay for it on every fragment.
+#ifndef NO_CUT_OUTS
     if (texture(texture_diffuse1, fs_in.texCoords).a < 0.5)
         discard;
+#endif
     gl_FragDepth = distanceToLight / far_plane;
 }

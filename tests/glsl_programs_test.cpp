@@ -12,7 +12,7 @@
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "lighting/shadow_filter.h"
-#include "objects/lit_program_features.h"
+#include "objects/program_features.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -841,9 +841,10 @@ TEST_F(GlslLitPass, CrateCastsASoftShadowThatTouchesItsFoot) {
     EXPECT_LT(atFoot, 0.6f * lit) << "shadow detached from the caster";
 }
 
-// The lit program without the code a class never uses draws what the whole
-// program draws where that code could not act: no normal map and no detail
-// map bound (so both read black), shadows, highlights and fog on.
+// The lit and depth programs without the code a class never uses draw what
+// the whole programs draw where that code could not act: no normal map and no
+// detail map bound (so both read black), opaque maps, shadows, highlights and
+// fog on.
 TEST_F(GlslLitPass, ProgramsWithoutUnusedCodeDrawTheSamePixels) {
     Geometry crate;
     crate.box({-2, 0, -2}, {2, 4, 2});
@@ -853,15 +854,21 @@ TEST_F(GlslLitPass, ProgramsWithoutUnusedCodeDrawTheSamePixels) {
     const View view{{14, 12, 16}, {3, 0, 0}};
     const Image whole = render(view, light, {&groundMesh, &crateMesh}, true, true);
 
-    const GLuint wholeProgram = litProgram;
-    for (const auto& defines : {kGroundLitProgram, kObjectLitProgram, kPineLitProgram}) {
-        SCOPED_TRACE(std::to_string(defines.size()) + " defines, first " + defines.front());
-        Shader shader("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs", defines);
-        litProgram = shader.programId;
+    const GLuint wholeLit = litProgram, wholeDepth = depthProgram;
+    const struct {
+        const char* name;
+        const ProgramFeatures& features;
+    } cases[] = {{"ground", kGroundPrograms}, {"pine", kPinePrograms}, {"leafy tree", kLeafyTreePrograms},
+                 {"object", kObjectPrograms}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        litProgram = Shader("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs", c.features.lit).programId;
+        depthProgram = Shader(c.features.depth).programId;
         const Image part = render(view, light, {&groundMesh, &crateMesh}, true, true);
         EXPECT_TRUE(part.rgba == whole.rgba);
     }
-    litProgram = wholeProgram;
+    litProgram = wholeLit;
+    depthProgram = wholeDepth;
 }
 
 // Without casters the shadowed render equals the unshadowed one, from a light

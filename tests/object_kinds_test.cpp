@@ -251,22 +251,23 @@ TEST_F(ObjectKindsTest, NormalMappingSwitchFollowsTheClassRules) {
     }
 }
 
-// The lit pass' program of each class leaves out the code the class never
-// uses: normal mapping where the switch is always off for it (the land and
-// the pine), the ground's detail map everywhere but on the land. The other
-// programs are whole.
-TEST_F(ObjectKindsTest, LitProgramsLeaveOutOnlyWhatTheClassNeverUses) {
+// The lit and depth passes' programs of each class leave out the code the
+// class never uses: normal mapping where the switch is always off for it (the
+// land and the pine), the ground's detail map everywhere but on the land, the
+// leaf cut-out everywhere but on the trees. The other programs are whole.
+TEST_F(ObjectKindsTest, ProgramsLeaveOutOnlyWhatTheClassNeverUses) {
     const struct {
         const char* className;
         int kind;
-        bool normalMapping, detailMap;
+        bool normalMapping, detailMap, cutOuts;
     } cases[] = {
-        {"Land", 0, false, true},    {"Tree", 2, false, false}, {"Tree", 0, true, false},
-        {"Cottage", 0, true, false}, {"Axe", 0, true, false},   {"Firefly", 0, true, false},
+        {"Land", 0, false, true, false},    {"Tree", 2, false, false, true}, {"Tree", 0, true, false, true},
+        {"Cottage", 0, true, false, false}, {"Axe", 0, true, false, false},   {"Firefly", 0, true, false, false},
     };
     // The real lit and unlit programs, in place of the fixture's.
     const std::filesystem::path realShaders = std::filesystem::path(SKALDMARK_RUN_DIR) / "Shader";
-    for (const char* file : {"ShadowMapShader.vs", "ShadowMapShader.fs", "Light.vs", "Light.fs"})
+    for (const char* file : {"ShadowMapShader.vs", "ShadowMapShader.fs", "Light.vs", "Light.fs", "TestDepthShader.vs",
+                             "TestDepthShader.gs", "TestDepthShader.fs"})
         std::filesystem::copy_file(realShaders / file, run.path() / "Shader" / file,
                                    std::filesystem::copy_options::overwrite_existing);
     auto active = [](GLuint program, const char* name) { return glGetUniformLocation(program, name) != -1; };
@@ -279,6 +280,9 @@ TEST_F(ObjectKindsTest, LitProgramsLeaveOutOnlyWhatTheClassNeverUses) {
         EXPECT_EQ(active(lit, "texture_height1"), c.detailMap);
         EXPECT_TRUE(active(lit, "texture_diffuse1"));
         EXPECT_TRUE(active(object->shaders[LIGHT_SHADER]->programId, "NormalMappingEnabled"));
+        const GLuint depth = object->shaders[DEPTH_SHADER]->programId;
+        EXPECT_EQ(active(depth, "texture_diffuse1"), c.cutOuts);
+        EXPECT_TRUE(active(depth, "far_plane"));
     }
     EXPECT_TRUE(drainGLErrors().empty());
 }

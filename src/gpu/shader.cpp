@@ -106,7 +106,9 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::vect
     glDeleteShader(fragment);
 }
 
-Shader::Shader() {
+Shader::Shader() : Shader(std::vector<std::string>{}) {}
+
+Shader::Shader(const std::vector<std::string>& defines) {
     programId = 0;
     std::string vertexCode;
     std::string fragmentCode;
@@ -122,9 +124,9 @@ Shader::Shader() {
         // two stages' texts.
         std::string vertexText = readWhole(vertexFile, "Shader/TestDepthShader.vs");
         std::string fragmentText = readWhole(fragmentFile, "Shader/TestDepthShader.fs");
-        vertexCode = vertexText;
-        fragmentCode = fragmentText;
-        geometryCode = readWhole(geometryFile, "Shader/TestDepthShader.gs");
+        vertexCode = withDefines(vertexText, defines);
+        fragmentCode = withDefines(fragmentText, defines);
+        geometryCode = withDefines(readWhole(geometryFile, "Shader/TestDepthShader.gs"), defines);
     } catch (const std::ios_base::failure&) {
         reportReadFailure();
     }

@@ -14,6 +14,8 @@ public:
     Shader(const char* vertexPath, const char* fragmentPath, const std::vector<std::string>& defines);
     // Three-stage depth program from "Shader/TestDepthShader.vs", ".gs" and ".fs".
     Shader();
+    // The same with `defines`, as above.
+    explicit Shader(const std::vector<std::string>& defines);
 
     unsigned int programId = 0;
 };

@@ -33,7 +33,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 }  // namespace
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-                       DirectionalLight* directionalLight, const std::vector<std::string>& litProgramDefines)
+                       DirectionalLight* directionalLight, const ProgramFeatures& features)
     : camera(camera), position(position), pointLights(pointLights), directionalLight(directionalLight) {
     boundingBox = new BoundingBox();
     boundingBox->program = Shader("Shader/boundingBox.vert", "Shader/boundingBox.frag").programId;
@@ -43,9 +43,9 @@ GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLigh
     for (int kind = 0; kind < kShaderTypeCount; ++kind) {
         const ProgramFiles& files = kProgramFiles[kind];
         if (kind == DEPTH_SHADER)
-            shaders[kind] = new Shader();
+            shaders[kind] = new Shader(features.depth);
         else if (kind == SHADOW_SHADER)
-            shaders[kind] = new Shader(files.vertex, files.fragment, litProgramDefines);
+            shaders[kind] = new Shader(files.vertex, files.fragment, features.lit);
         else
             shaders[kind] = new Shader(files.vertex, files.fragment);
     }

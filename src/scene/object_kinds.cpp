@@ -10,13 +10,14 @@
 #include "app/config.h"
 #include "camera/path_interpolation.h"
 #include "gpu/model.h"
-#include "objects/lit_program_features.h"
+#include "objects/program_features.h"
 #include "scene/firefly_key_points.h"
 
 namespace {
 
 const std::string kModelRoot = "Resources/Model/";
-// Tree kind 2 is the pine, drawn without normal mapping in the lit pass.
+// Tree kind 2 is the pine, drawn without normal mapping in the lit pass;
+// kind 0 is the leafy tree.
 constexpr int kPineKind = 2;
 
 // The model for `kind` from a class's list; a kind without a model falls
@@ -34,7 +35,7 @@ std::string modelForKind(const char* className, int kind, std::initializer_list<
 
 Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
            DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kGroundLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kGroundPrograms) {
     loadModel(kModelRoot + "land/landscape.obj");
     // Every triangle of the depth pass goes through its geometry shader, which
     // costs the main thread per triangle; the full ground would be most of it.
@@ -46,50 +47,50 @@ Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLi
 
 Cottage::Cottage(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                  DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(kModelRoot + "cottage/WoodenCabin.obj");
 }
 
 Bridge::Bridge(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(kModelRoot + "bridge/bridge.obj");
 }
 
 Viking::Viking(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(kModelRoot + "Viking/viking_model.obj");
 }
 
 VikingSign::VikingSign(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                        DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(kModelRoot + "vikings_logo/vikings_logo.obj");
 }
 
 Skeleton::Skeleton(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                    DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(kModelRoot + "skeleton/skeleton.obj");
 }
 
 Sword::Sword(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
              DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(kModelRoot + "sword/Sword.obj");
 }
 
 Test_EnironmentMappingObject::Test_EnironmentMappingObject(glm::vec3 position, Camera* camera,
                                                            std::vector<PointLight*>* pointLights,
                                                            DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(kModelRoot + "cube/sphere.obj");
 }
 
 Shield::Shield(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                DirectionalLight* directionalLight, int kind)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(modelForKind("Shield", kind,
                            {{0, "shield/shield1.obj"},
                             {1, "shield/shield2.obj"},
@@ -99,20 +100,20 @@ Shield::Shield(glm::vec3 position, Camera* camera, std::vector<PointLight*>* poi
 
 Axe::Axe(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
          DirectionalLight* directionalLight, int kind)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms) {
     loadModel(modelForKind("Axe", kind, {{0, "axe/axe.obj"}, {1, "axe/vikingAxe.obj"}}));
 }
 
 Tree::Tree(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
            DirectionalLight* directionalLight, int kind)
-    : GameObject(position, camera, pointLights, directionalLight, kind == kPineKind ? kPineLitProgram : kObjectLitProgram) {
+    : GameObject(position, camera, pointLights, directionalLight, kind == kPineKind ? kPinePrograms : kLeafyTreePrograms) {
     loadModel(modelForKind("Tree", kind, {{0, "tree/Tree_middle_01.obj"}, {kPineKind, "tree/Pine.obj"}}));
     isPine = kind == kPineKind;
 }
 
 Firefly::Firefly(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                  DirectionalLight* directionalLight)
-    : GameObject(position, camera, pointLights, directionalLight, kObjectLitProgram), keyPoints(fireflyKeyPoints) {
+    : GameObject(position, camera, pointLights, directionalLight, kObjectPrograms), keyPoints(fireflyKeyPoints) {
     loadModel(kModelRoot + "firefly/firefly.obj");
     pathPoints = interpolatePath(keyPoints, static_cast<float>(CAMERA_MOVEMENT_SPEED));
 }
