@@ -1,9 +1,9 @@
 #pragma once
 
-// Turns the shadow depth cube map into a prefiltered exponential shadow map
-// once per frame, so that the lit pass reads one filtered texel per pixel
-// instead of running a filter kernel of its own. Two passes of a separable
-// blur, in log space, each drawing one triangle per cube face.
+// Turns the shadow depth cube map into a variance shadow map once per frame,
+// so that the lit pass reads one filtered texel per pixel instead of running
+// a filter kernel of its own: two passes of a separable blur of the distance
+// to the light and of its square, each drawing one triangle per cube face.
 class ShadowFilter {
 public:
     // Faces of `size` x `size` texels, as large as the depth cube map's.
