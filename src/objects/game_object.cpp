@@ -34,7 +34,8 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                        DirectionalLight* directionalLight, const ProgramFeatures& features)
-    : camera(camera), position(position), pointLights(pointLights), directionalLight(directionalLight) {
+    : programFeatures(features), camera(camera), position(position), pointLights(pointLights),
+      directionalLight(directionalLight) {
     boundingBox = new BoundingBox();
     boundingBox->program = Shader("Shader/boundingBox.vert", "Shader/boundingBox.frag").programId;
 

@@ -54,6 +54,9 @@ public:
     void refreshCullBox();
 
     std::array<Shader*, kShaderTypeCount> shaders{};
+    // What the lit and depth programs were built without, for tools that
+    // build the same programs from other sources.
+    ProgramFeatures programFeatures;
     unsigned int environmentCubeMap = 0;
     std::vector<glm::vec3> pathPoints;
     unsigned int pathIndex = 0;

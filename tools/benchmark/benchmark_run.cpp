@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iostream>
 #include <numeric>
 #include <string>
@@ -18,6 +19,7 @@
 #include "objects/shader_type.h"
 #include "offscreen_frame.h"
 #include "offscreen_target.h"
+#include "program_swap.h"
 #include "runs.h"
 #include "scene/scene.h"
 
@@ -98,6 +100,28 @@ double mean(const std::vector<double>& values) {
     return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
+// Demo frames of the shipped programs (A) and of --compare-programs' (B), in
+// alternating pairs at each sampled step; per step the median of each side.
+constexpr int kComparePairs = 3;
+
+struct Comparison {
+    std::vector<double> shipped, other, ratio;
+
+    template <class Draw>
+    void sample(CpuSampler& sampler, ProgramSwap& swap, Draw draw) {
+        std::vector<double> a, b;
+        for (int pair = 0; pair < kComparePairs; ++pair) {
+            a.push_back(measureFrame(sampler, -1, draw).frame);
+            swap.swap();
+            b.push_back(measureFrame(sampler, -1, draw).frame);
+            swap.swap();
+        }
+        shipped.push_back(median(a));
+        other.push_back(median(b));
+        ratio.push_back(other.back() / shipped.back());
+    }
+};
+
 }  // namespace
 
 int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTimes startup, double mainEntered) {
@@ -117,6 +141,15 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
         return 1;
     }
     Scene& scene = *driver.scene;
+    std::unique_ptr<ProgramSwap> swap;
+    if (!options.comparePrograms.empty()) {
+        swap = std::make_unique<ProgramSwap>(scene, *driver.shadowFilter, options.comparePrograms);
+        if (!swap->ok()) {
+            std::cerr << "skaldmark-benchmark: " << swap->failure() << std::endl;
+            return 1;
+        }
+    }
+    std::vector<Comparison> comparisons(sizeCount);
 
     auto demoFrame = [&](std::size_t i) {
         useFrameSize(options.sizes[i]);
@@ -139,6 +172,11 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
         for (std::size_t i = 0; i < sizeCount; ++i) {
             demoFrame(i);
             floorFrame(i);
+            if (swap) {
+                swap->swap();
+                demoFrame(i);
+                swap->swap();
+            }
             glFinish();
         }
     checkGLErrors("Benchmark:: OpenGL error: ");
@@ -172,6 +210,9 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
                     << costs[pass].mainCpu << ',' << costs[pass].workersCpu << '\n';
             }
         }
+        if (swap)
+            for (std::size_t i = 0; i < sizeCount; ++i)
+                comparisons[i].sample(sampler, *swap, [&] { demoFrame(i); });
         checkGLErrors("Benchmark:: OpenGL error: ");
 
         // The floor must send the lit pass' primitives; checked off the clock.
@@ -209,6 +250,13 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
                   << "  floor frame  median " << milliseconds(floorMedian) << ", 95th percentile "
                   << milliseconds(percentile(flat.frame, 95)) << "\n"
                   << "  demo / floor (medians) " << (floorMedian > 0 ? demoMedian / floorMedian : 0.0) << "\n";
+        if (swap) {
+            const Comparison& c = comparisons[i];
+            std::cout << "  --compare-programs, " << kComparePairs << " alternating pairs per step: demo frame median "
+                      << milliseconds(median(c.shipped)) << " shipped, " << milliseconds(median(c.other))
+                      << " compared; compared / shipped per step: median " << median(c.ratio) << ", mean "
+                      << mean(c.ratio) << "\n";
+        }
         for (int pass : {DEMO, FLOOR}) {
             const PassRecord& record = records[i * 2 + pass];
             std::cout << "  " << kPassNames[pass] << " CPU per frame (mean): main thread "

@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     app.add_option("--last", bench.lastStep, "Last fixed step timed (default: the end of the route)")
         ->check(CLI::Range(0, 100000));
     app.add_option("--csv", bench.csvFile, "CSV file for every timed frame");
+    app.add_option("--compare-programs", bench.comparePrograms,
+                   "Run directory whose Shader/ programs are timed against the shipped ones, in alternating "
+                   "frames of the same process")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--sample-us", bench.sampleMicroseconds, "Main-thread CPU sampling period in microseconds")
         ->check(CLI::Range(50, 100000));
     app.add_flag("--soak", soak, "Soak instead: every fixed step, small frames, resident memory checked");
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
     const fs::path runDir = runDirOption.empty() ? executableDirectory() : fs::absolute(runDirOption);
     const fs::path configPath = app.count("--config") > 0 ? fs::absolute(config) : fs::path(config);
     bench.csvFile = fs::absolute(bench.csvFile).string();
+    if (!bench.comparePrograms.empty())
+        bench.comparePrograms = fs::absolute(bench.comparePrograms).string();
     if (!fs::is_directory(runDir / "Shader"))
         return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
     std::error_code cdError;

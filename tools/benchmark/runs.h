@@ -23,6 +23,9 @@ struct BenchmarkOptions {
     int lastStep = -1;  // -1: the end of the camera's route
     std::string csvFile;
     long sampleMicroseconds = 1000;
+    // A run directory whose Shader/ programs are timed against the shipped
+    // ones, frame by frame in alternation; empty: no comparison.
+    std::string comparePrograms;
 };
 
 struct SoakOptions {
