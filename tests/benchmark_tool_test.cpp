@@ -16,21 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BenchmarkRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // One demo frame at step 0 for the timing, and the comparison's pairs.
-BenchmarkRun compareWith(const fs::path& programs) {
+ToolRun compareWith(const fs::path& programs) {
     TempDir logs;
     const std::string command = std::string(SKALDMARK_BENCHMARK_PATH) + " --run-dir " + SKALDMARK_RUN_DIR +
                                 " --size 64x36 --stride 100000 --warmup 0 --csv " + (logs / "frames.csv").string() +
                                 " --compare-programs " + programs.string() + " > " + (logs / "out.txt").string() +
                                 " 2> " + (logs / "err.txt").string();
     const int status = std::system(command.c_str());
-    BenchmarkRun run;
+    ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = readTextFile(logs / "out.txt");
     run.err = readTextFile(logs / "err.txt");
@@ -40,7 +34,7 @@ BenchmarkRun compareWith(const fs::path& programs) {
 }  // namespace
 
 TEST(BenchmarkTool, ComparesAnotherProgramSetFrameByFrame) {
-    const BenchmarkRun run = compareWith(SKALDMARK_RUN_DIR);
+    const ToolRun run = compareWith(SKALDMARK_RUN_DIR);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("--compare-programs, 3 alternating pairs per step: demo frame median"), std::string::npos)
         << run.out;
@@ -50,7 +44,7 @@ TEST(BenchmarkTool, ComparesAnotherProgramSetFrameByFrame) {
 TEST(BenchmarkTool, RefusesProgramsThatDoNotLink) {
     TempDir other;
     writeTextFile(other / "Shader" / "ShadowMapShader.fs", "not GLSL");
-    const BenchmarkRun run = compareWith(other.path());
+    const ToolRun run = compareWith(other.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("did not link"), std::string::npos) << run.err;
 }

@@ -20,14 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CaptureRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs the tool with `args`; `path` replaces PATH for the child when given.
-CaptureRun runCapture(const std::vector<std::string>& args, const std::optional<std::string>& path = std::nullopt) {
+ToolRun runCapture(const std::vector<std::string>& args, const std::optional<std::string>& path = std::nullopt) {
     TempDir logs;
     const fs::path outFile = logs / "stdout.txt";
     const fs::path errFile = logs / "stderr.txt";
@@ -48,7 +42,7 @@ CaptureRun runCapture(const std::vector<std::string>& args, const std::optional<
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    CaptureRun run;
+    ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = readTextFile(outFile);
     run.err = readTextFile(errFile);
@@ -90,7 +84,7 @@ bool isUniform(const LoadedImage& image) {
     return true;
 }
 
-void expectOneClearLine(const CaptureRun& run, const std::string& mentions) {
+void expectOneClearLine(const ToolRun& run, const std::string& mentions) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.err.rfind("skaldmark-capture: ", 0), 0u) << run.err;
@@ -156,7 +150,7 @@ TEST_P(CaptureToolBadOutput, FailsBeforeRendering) {
     std::vector<std::string> args{"--run-dir", SKALDMARK_RUN_DIR, option, (dir / GetParam().path).string()};
     if (option != "--video")
         args.insert(args.end(), {"--steps", "0"});
-    const CaptureRun run = runCapture(args);
+    const ToolRun run = runCapture(args);
     expectOneClearLine(run, "bad " + option);
     EXPECT_EQ(run.out, "") << "nothing may start before the outputs are known to work";
 }
@@ -171,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureToolBadOutput,
 
 TEST(CaptureTool, VideoWithoutFfmpegSaysHowToGetIt) {
     TempDir dir;
-    const CaptureRun run = runCapture({"--video", (dir / "flight.mp4").string()}, std::string("/nonexistent"));
+    const ToolRun run = runCapture({"--video", (dir / "flight.mp4").string()}, std::string("/nonexistent"));
     expectOneClearLine(run, "apt-get install ffmpeg");
 }
 
 TEST(CaptureTool, StepsBeyondZeroNeedAutomaticMovement) {
     TempDir dir;
     writeTextFile(dir / "config.ini", tinySettings(64, 48, 0));
-    const CaptureRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+    const ToolRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
                                        "--steps", "0,1", "--out", (dir / "frames").string()});
     expectOneClearLine(run, "only step 0 exists");
 }
@@ -189,7 +183,7 @@ TEST(CaptureTool, UnusableFrameSizesFailWithOneClearLine) {
     for (const auto& [width, height] : {std::pair{-5, 48}, std::pair{64, 0}, std::pair{16385, 48}}) {
         TempDir dir;
         writeTextFile(dir / "config.ini", tinySettings(width, height));
-        const CaptureRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+        const ToolRun run = runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
                                            "--steps", "0", "--out", (dir / "frames").string()});
         expectOneClearLine(run, "each side must be 1 to 16384 pixels");
     }
@@ -198,7 +192,7 @@ TEST(CaptureTool, UnusableFrameSizesFailWithOneClearLine) {
 TEST(CaptureTool, WritesTheChosenStepsAtTheConfiguredSize) {
     TempDir dir;
     writeTextFile(dir / "config.ini", tinySettings(64, 48));
-    const CaptureRun run =
+    const ToolRun run =
         runCapture({"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR, "--steps", "1,0",
                     "--out", (dir / "frames").string(), "--contact-sheet", (dir / "sheet.png").string()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -243,7 +237,7 @@ TEST(CaptureTool, VideoHoldsOneFramePerStepOrPerChosenRate) {
         std::vector<std::string> args{"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
                                       "--video", video.string(), "--last", "5", "--size", "65x49"};
         args.insert(args.end(), c.rate.begin(), c.rate.end());
-        const CaptureRun run = runCapture(args);
+        const ToolRun run = runCapture(args);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
         const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "

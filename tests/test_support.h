@@ -33,3 +33,10 @@ private:
 
 void writeTextFile(const std::filesystem::path& file, const std::string& text);
 std::string readTextFile(const std::filesystem::path& file);
+
+// How a program run by a test ended, and what it printed.
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
