@@ -209,9 +209,10 @@ void main()
         return;
     }
 
-    // The detail has faded out wholly beyond its fade distance: no fetch there.
-    // Only quads straddling that distance read it with some lanes idle, and
-    // there its weight is zero, so the implicit derivatives cannot show.
+    // The detail has faded out wholly beyond its fade distance: a GPU skips the
+    // fetch there (llvmpipe runs it masked). Only quads straddling that distance
+    // read it with some lanes idle, and there its weight is zero, so the
+    // implicit derivatives cannot show.
     vec3 albedo = diffuseTexel.rgb;
 #ifndef NO_DETAIL_MAP
     if (viewDistance < DETAIL_FADE_END) {

@@ -264,7 +264,7 @@ TEST_F(ObjectKindsTest, ProgramsLeaveOutOnlyWhatTheClassNeverUses) {
         {"Land", 0, false, true, false},    {"Tree", 2, false, false, true}, {"Tree", 0, true, false, true},
         {"Cottage", 0, true, false, false}, {"Axe", 0, true, false, false},   {"Firefly", 0, true, false, false},
     };
-    // The real lit and unlit programs, in place of the fixture's.
+    // The real lit-pass, light and depth programs, in place of the fixture's.
     const std::filesystem::path realShaders = std::filesystem::path(SKALDMARK_RUN_DIR) / "Shader";
     for (const char* file : {"ShadowMapShader.vs", "ShadowMapShader.fs", "Light.vs", "Light.fs", "TestDepthShader.vs",
                              "TestDepthShader.gs", "TestDepthShader.fs"})

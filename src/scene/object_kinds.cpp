@@ -106,7 +106,8 @@ Axe::Axe(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLigh
 
 Tree::Tree(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
            DirectionalLight* directionalLight, int kind)
-    : GameObject(position, camera, pointLights, directionalLight, kind == kPineKind ? kPinePrograms : kLeafyTreePrograms) {
+    : GameObject(position, camera, pointLights, directionalLight,
+                 kind == kPineKind ? kPinePrograms : kLeafyTreePrograms) {
     loadModel(modelForKind("Tree", kind, {{0, "tree/Tree_middle_01.obj"}, {kPineKind, "tree/Pine.obj"}}));
     isPine = kind == kPineKind;
 }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
