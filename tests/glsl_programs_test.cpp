@@ -271,18 +271,23 @@ struct Geometry {
     }
 };
 
+// An RGBA8 texture of one level, sampled without filtering.
+GLuint nearestTexture(int width, int height, const unsigned char* texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
+
 GLuint solidTexture(glm::vec4 colour) {
     const unsigned char texel[4] = {static_cast<unsigned char>(colour.r * 255 + 0.5f),
                                     static_cast<unsigned char>(colour.g * 255 + 0.5f),
                                     static_cast<unsigned char>(colour.b * 255 + 0.5f),
                                     static_cast<unsigned char>(colour.a * 255 + 0.5f)};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return texture;
+    return nearestTexture(1, 1, texel);
 }
 
 // A planked-looking ground: stripes so that shadows and fog read in the saved frames.
@@ -504,12 +509,7 @@ TEST_F(GlslDepthCube, LeafCutOutFollowsTheTextureCoordinates) {
 
     // Transparent for u < 0.5, opaque beyond.
     const unsigned char texels[] = {40, 160, 20, 0, 40, 160, 20, 0, 40, 160, 20, 255, 40, 160, 20, 255};
-    GLuint halfCut = 0;
-    glGenTextures(1, &halfCut);
-    glBindTexture(GL_TEXTURE_2D, halfCut);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLuint halfCut = nearestTexture(4, 1, texels);
     const Mesh roomMesh = upload(room, {diffuse(solidTexture({1, 1, 1, 1}))});
     const Mesh leafMesh = upload(leaf, {diffuse(halfCut)});
 

@@ -4,22 +4,15 @@
 
 #include "app/config.h"
 #include "camera/camera.h"
+#include "gpu/cube_map.h"
 #include "scene/scene.h"
 
 EnvironmentCapture::EnvironmentCapture(int size, glm::vec3 position, Scene* scene)
     : size(size), position(position), scene(scene) {
-    glGenTextures(1, &cubeMap);
+    cubeMap = createCubeMap(size, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
-    for (int face = 0; face < 6; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 
     // Never released: the scene's camera keeps pointing at it until the
