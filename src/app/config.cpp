@@ -12,6 +12,7 @@ int QUICK_RENDER = 0;
 int AUTOMATIC_CAMERA_MOVEMENT = 1;
 double CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
 int CURSOR_DISABLED = 0;
+double RENDER_SCALE = kDefaultRenderScale;
 
 namespace {
 
@@ -26,6 +27,14 @@ double acceptedMovementSpeed(double speed) {
     return kDefaultCameraMovementSpeed;
 }
 
+double acceptedRenderScale(double scale) {
+    if (std::isfinite(scale) && scale >= kMinRenderScale && scale <= kMaxRenderScale)
+        return scale;
+    std::cout << "RENDER_SCALE " << scale << " is outside the accepted range " << kMinRenderScale << " to "
+              << kMaxRenderScale << "; using " << kDefaultRenderScale << std::endl;
+    return kDefaultRenderScale;
+}
+
 }  // namespace
 
 bool loadConfig(const std::string& fileName) {
@@ -38,6 +47,7 @@ bool loadConfig(const std::string& fileName) {
     WINDOW_HEIGHT = static_cast<int>(reader.GetInteger("Graphics", "WINDOW_HEIGHT", 1080));
     WINDOW_WIDTH = static_cast<int>(reader.GetInteger("Graphics", "WINDOW_WIDTH", 1920));
     QUICK_RENDER = static_cast<int>(reader.GetInteger("Graphics", "QUICK_RENDER", 0));
+    RENDER_SCALE = acceptedRenderScale(reader.GetReal("Graphics", "RENDER_SCALE", kDefaultRenderScale));
     AUTOMATIC_CAMERA_MOVEMENT = static_cast<int>(reader.GetInteger("Controls", "AUTOMATIC_CAMERA_MOVEMENT", 1));
     CAMERA_MOVEMENT_SPEED = acceptedMovementSpeed(
         reader.GetReal("Controls", "CAMERA_MOVEMENT_SPEED", kDefaultCameraMovementSpeed));
@@ -57,4 +67,5 @@ void resetConfig() {
     AUTOMATIC_CAMERA_MOVEMENT = 1;
     CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
     CURSOR_DISABLED = 0;
+    RENDER_SCALE = kDefaultRenderScale;
 }

@@ -12,12 +12,20 @@ extern int AUTOMATIC_CAMERA_MOVEMENT;
 extern double CAMERA_MOVEMENT_SPEED;
 // Non-zero, with AUTOMATIC_CAMERA_MOVEMENT 0: the camera is steered by hand.
 extern int CURSOR_DISABLED;
+// Share of the window's size each side of the frame is rendered at before it
+// is scaled up into the window: 1 renders straight into the window.
+extern double RENDER_SCALE;
 
 // Accepted range of CAMERA_MOVEMENT_SPEED, the spline step of every path.
 // Below the minimum the paths grow past ~90,000 points and start-up crawls.
 constexpr double kDefaultCameraMovementSpeed = 0.025;
 constexpr double kMinCameraMovementSpeed = 0.001;
 constexpr double kMaxCameraMovementSpeed = 1.0;
+
+// Accepted range of RENDER_SCALE: at 0.25 a frame shades 1/16 of the pixels.
+constexpr double kDefaultRenderScale = 1.0;
+constexpr double kMinRenderScale = 0.25;
+constexpr double kMaxRenderScale = 1.0;
 
 // Largest window side in pixels. The frame, the depth buffer and the
 // reflection capture's renderbuffer all take the window's size, and Mesa's

@@ -2,6 +2,11 @@
 
 #include <GLFW/glfw3.h>
 
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
 #include "app/config.h"
 #include "app/screenshot.h"
 #include "camera/camera.h"
@@ -20,16 +25,42 @@ Controls::Controls(GLFWwindow* window)
 
 bool Controls::stepsRun() const { return freeCamera || AUTOMATIC_CAMERA_MOVEMENT != 0; }
 
+KeyAction keyAction(int key, bool freeCamera) {
+    switch (key) {
+    case GLFW_KEY_ESCAPE: return KeyAction::Close;
+    case GLFW_KEY_F12: return KeyAction::Screenshot;
+    case GLFW_KEY_P: return KeyAction::Pause;
+    case GLFW_KEY_F1: return KeyAction::ToggleOverlay;
+    case GLFW_KEY_R: return freeCamera ? KeyAction::ToggleRecording : KeyAction::None;
+    default: return KeyAction::None;
+    }
+}
+
 void Controls::onKey(GLFWwindow* window, int key, int, int action, int) {
     if (action != GLFW_PRESS)
         return;
     auto* controls = static_cast<Controls*>(glfwGetWindowUserPointer(window));
-    switch (key) {
-    case GLFW_KEY_ESCAPE: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
-    case GLFW_KEY_F12: controls->screenshotAsked_ = true; break;
-    case GLFW_KEY_P: controls->paused = !controls->paused; break;
-    default: break;
+    switch (keyAction(key, controls->freeCamera)) {
+    case KeyAction::Close: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
+    case KeyAction::Screenshot: controls->screenshotAsked_ = true; break;
+    case KeyAction::Pause: controls->paused = !controls->paused; break;
+    case KeyAction::ToggleOverlay: controls->overlayShown = !controls->overlayShown; break;
+    case KeyAction::ToggleRecording: controls->toggleRecording(); break;
+    case KeyAction::None: break;
     }
+}
+
+void Controls::toggleRecording() {
+    if (recorder_.recording()) {
+        recorder_.stop();
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::current_path(error);
+    if (error)
+        std::cout << "Route not recorded: no working directory (" << error.message() << ")" << std::endl;
+    else
+        recorder_.start(dir, std::time(nullptr));
 }
 
 void Controls::onFocus(GLFWwindow* window, int focused) {
@@ -67,6 +98,7 @@ void Controls::moveCamera() {
     keys.down = held(GLFW_KEY_Q) || held(GLFW_KEY_LEFT_CONTROL) || held(GLFW_KEY_RIGHT_CONTROL);
     keys.fast = held(GLFW_KEY_LEFT_SHIFT) || held(GLFW_KEY_RIGHT_SHIFT);
     mainCamera.position += moveStep(mainCamera, keys);
+    recorder_.record({mainCamera.position, mainCamera.front});
 }
 
 void Controls::saveScreenshotIfAsked() {

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "app/route_recorder.h"
+
 struct GLFWwindow;
 
+// What a key press asks for. The free camera alone records routes.
+enum class KeyAction { None, Close, Screenshot, Pause, ToggleOverlay, ToggleRecording };
+KeyAction keyAction(int key, bool freeCamera);
+
 // The keys and the mouse, in every mode: Escape closes the window, F12 saves
-// the frame on screen, P pauses. With AUTOMATIC_CAMERA_MOVEMENT 0 and
-// CURSOR_DISABLED non-zero the main camera is steered by hand ("free camera").
+// the frame on screen, P pauses, F1 shows the overlay. With
+// AUTOMATIC_CAMERA_MOVEMENT 0 and CURSOR_DISABLED non-zero the main camera is
+// steered by hand ("free camera"), and R starts and stops recording its route.
 class Controls {
 public:
     // Captures the cursor and places the camera at the route's start when
@@ -21,19 +28,25 @@ public:
 
     // Once per frame: turns the free camera by the mouse's movement.
     void turnCamera();
-    // Once per fixed step: moves the free camera by the held keys.
+    // Once per fixed step: moves the free camera by the held keys and
+    // records its pose while a route is being recorded.
     void moveCamera();
     // Before the buffers are swapped: saves the frame if F12 was pressed.
     void saveScreenshotIfAsked();
 
+    bool recording() const { return recorder_.recording(); }
+
     const bool freeCamera;
     bool paused = false;
+    bool overlayShown = false;
 
 private:
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
     static void onFocus(GLFWwindow* window, int focused);
+    void toggleRecording();
 
     GLFWwindow* window_;
+    RouteRecorder recorder_;
     bool screenshotAsked_ = false;
     bool cursorCaptured_ = false;  // until then the cursor's moves are not turns
     double cursorX_ = 0, cursorY_ = 0;

@@ -1,6 +1,7 @@
 // skaldmark-demo: opens the window and flies the camera through the village
 // (or lets the viewer steer it) until the window is closed or Escape is
-// pressed. Settings come from "../config.ini".
+// pressed. Settings come from "../config.ini" unless the command line says
+// otherwise (see --help).
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -10,8 +11,12 @@
 #include "app/config.h"
 #include "app/console_wait.h"
 #include "app/controls.h"
+#include "app/demo_start.h"
 #include "app/frame_clock.h"
+#include "app/frame_times.h"
 #include "app/framebuffer_size.h"
+#include "app/overlay.h"
+#include "app/scaled_render.h"
 #include "app/scene_driver.h"
 
 namespace {
@@ -24,10 +29,60 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     reportFramebufferSize(width, height);
 }
 
+// Runs frames until the window is asked to close. What it makes (the
+// overlay, the scaled target) is gone when it returns, before the context.
+void runFrameLoop(SceneDriver& driver) {
+    Controls controls(window);
+    ScaledRender scaled(RENDER_SCALE);
+    Overlay overlay(window);
+    FrameTimes frameTimes;
+    unsigned long stepsTaken = 0;
+    FrameClock clock;
+    clock.lastFrameTime = static_cast<float>(glfwGetTime());
+
+    while (!glfwWindowShouldClose(window)) {
+        const float now = static_cast<float>(glfwGetTime());
+        frameTimes.add(now - clock.lastFrameTime);
+        if (controls.clockHeld())
+            holdFrameClock(clock, now);
+        else
+            advanceFrameClock(clock, now);
+        controls.turnCamera();
+        for (unsigned due = takeDueSteps(clock, controls.stepsRun()); due > 0; --due) {
+            controls.moveCamera();
+            if (controls.sceneRuns()) {
+                driver.fixedStep();
+                ++stepsTaken;
+            }
+        }
+
+        driver.setRenderSwitches();
+        if (!currentFramebufferSize().hasArea()) {
+            // Minimised: nothing to draw into; sleep until an event or the next step is due.
+            glfwWaitEventsTimeout(kFixedStepSeconds);
+            continue;
+        }
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scaled.bindForScene(driver, currentFramebufferSize());
+        driver.renderPasses();
+        driver.drawEnvironmentObjects();
+        scaled.present(0, currentFramebufferSize());
+        controls.saveScreenshotIfAsked();
+        if (controls.overlayShown)
+            overlay.draw(frameTimes, currentReadings(stepsTaken, scaled.scale(), controls.recording()));
+
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+    }
+}
+
 }  // namespace
 
-int main() {
-    loadConfig("../config.ini");
+int main(int argc, char** argv) {
+    const DemoStart start = prepareDemo(argc, argv);
+    if (start.exitNow)
+        return *start.exitNow;
 
     if (!glfwInit()) {
         std::cout << "Failed to init glfw" << std::endl;
@@ -55,7 +110,7 @@ int main() {
     reportFramebufferSize(framebufferWidth, framebufferHeight);
 
     SceneDriver driver;
-    driver.prepareCameraPaths();
+    driver.prepareCameraPaths(start.route);
 
     if (!gladLoadGL(glfwGetProcAddress)) {
         std::cout << "Failed to initialize GLAD" << std::endl;
@@ -66,38 +121,7 @@ int main() {
     driver.buildScene();
     driver.captureEnvironments();
 
-    Controls controls(window);
-    FrameClock clock;
-    clock.lastFrameTime = static_cast<float>(glfwGetTime());
-
-    while (!glfwWindowShouldClose(window)) {
-        const float now = static_cast<float>(glfwGetTime());
-        if (controls.clockHeld())
-            holdFrameClock(clock, now);
-        else
-            advanceFrameClock(clock, now);
-        controls.turnCamera();
-        for (unsigned due = takeDueSteps(clock, controls.stepsRun()); due > 0; --due) {
-            controls.moveCamera();
-            if (controls.sceneRuns())
-                driver.fixedStep();
-        }
-
-        driver.setRenderSwitches();
-        if (!currentFramebufferSize().hasArea()) {
-            // Minimised: nothing to draw into; sleep until an event or the next step is due.
-            glfwWaitEventsTimeout(kFixedStepSeconds);
-            continue;
-        }
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        driver.renderPasses();
-        driver.drawEnvironmentObjects();
-        controls.saveScreenshotIfAsked();
-
-        glfwSwapBuffers(window);
-        glfwPollEvents();
-    }
+    runFrameLoop(driver);
 
     glfwTerminate();
     driver.shutdown();

@@ -18,9 +18,19 @@ bool endReached = false;
 SceneDriver::SceneDriver() = default;
 SceneDriver::~SceneDriver() = default;
 
-void SceneDriver::prepareCameraPaths() {
+void SceneDriver::prepareCameraPaths(const std::vector<RoutePose>& recordedRoute) {
     if (AUTOMATIC_CAMERA_MOVEMENT == 0)
         return;
+    if (!recordedRoute.empty()) {
+        flyingRecordedRoute_ = true;
+        mainCamera.positionPath.clear();
+        mainCamera.directionPath.clear();
+        for (const RoutePose& pose : recordedRoute) {
+            mainCamera.positionPath.push_back(pose.position);
+            mainCamera.directionPath.push_back(pose.direction);
+        }
+        return;
+    }
     const float step = static_cast<float>(CAMERA_MOVEMENT_SPEED);
     mainCamera.positionPath = interpolatePath(mainCamera.positionKeys, step);
     mainCamera.directionPath = interpolatePath(mainCamera.directionKeys, step);
@@ -42,8 +52,9 @@ void SceneDriver::fixedStep() {
     ++mainCamera.positionIndex;
     ++mainCamera.directionIndex;
 
-    if (mainCamera.position.x == kRouteEndX && mainCamera.position.y == kRouteEndY &&
-        mainCamera.position.z == kRouteEndZ)
+    if (flyingRecordedRoute_ ? mainCamera.positionIndex == mainCamera.positionPath.size()
+                             : mainCamera.position.x == kRouteEndX && mainCamera.position.y == kRouteEndY &&
+                                   mainCamera.position.z == kRouteEndZ)
         endReached = true;
 
     for (GameObject* object : scene->gameObjects)
@@ -73,7 +84,7 @@ void SceneDriver::renderPasses() {
     shadowFilter->bindForLitPass();
 
     // Lit pass over the whole framebuffer, whatever size the window now has.
-    const FramebufferSize lit = currentFramebufferSize();
+    const FramebufferSize lit = litSize ? *litSize : currentFramebufferSize();
     glViewport(0, 0, lit.width, lit.height);
     glBindFramebuffer(GL_FRAMEBUFFER, litFramebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "app/framebuffer_size.h"
+#include "camera/route_file.h"
 
 class Scene;
 class ShadowMap;
@@ -17,7 +21,9 @@ public:
     ~SceneDriver();
 
     // Start-up step A: interpolate the main camera's route (before the loader).
-    void prepareCameraPaths();
+    // Given recorded poses, the camera flies those instead, one per fixed
+    // step, and the fade into fog starts in the step that takes the last one.
+    void prepareCameraPaths(const std::vector<RoutePose>& recordedRoute = {});
     // Start-up step B: build the scene and the shadow map (context current).
     void buildScene();
     // Start-up: render the reflection cube maps of the environment-mapped objects.
@@ -39,14 +45,20 @@ public:
     // Framebuffer the lit pass draws into: the window's (0) for the demo, an
     // offscreen one for headless capture.
     unsigned int litFramebuffer = 0;
+    // Its size when it is not the window's (a render scale below 1).
+    std::optional<FramebufferSize> litSize;
 
     Scene* scene = nullptr;  // built once, never destroyed
     std::unique_ptr<ShadowMap> shadowMap;
     std::unique_ptr<ShadowFilter> shadowFilter;
     std::vector<EnvironmentCapture> captures;
+
+private:
+    bool flyingRecordedRoute_ = false;
 };
 
-// Latched true in the first fixed step that puts the camera on the route's end point.
+// Latched true in the first fixed step that puts the camera on the route's end
+// point (for a recorded route: that takes its last pose).
 extern bool endReached;
 
 // The route's end point; standing on it exactly starts the fade into fog.

@@ -14,19 +14,24 @@ constexpr int kMaxScreenshotsPerSecond = 1000;
 
 }  // namespace
 
-std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time_t when) {
+std::filesystem::path timestampedPath(const std::filesystem::path& dir, std::time_t when, const std::string& stem,
+                                      const std::string& extension) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "skaldmark-%Y%m%d-%H%M%S", &local);
+    std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
     for (int attempt = 1; attempt <= kMaxScreenshotsPerSecond; ++attempt) {
         const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
-        std::filesystem::path path = dir / (stamp + suffix + ".png");
+        std::filesystem::path path = dir / (stem + stamp + suffix + extension);
         std::error_code error;
         if (!std::filesystem::exists(path, error) && !error)
             return path;
     }
     return {};
+}
+
+std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time_t when) {
+    return timestampedPath(dir, when, "skaldmark", ".png");
 }
 
 void saveScreenshot(int width, int height) {

@@ -2,10 +2,15 @@
 
 #include <ctime>
 #include <filesystem>
+#include <string>
 
-// "skaldmark-YYYYMMDD-HHMMSS.png" in `dir` for the local time `when`. When
-// that file exists, "-2", "-3", ... go before ".png", so no screenshot
-// overwrites another; an empty path when even those are taken.
+// "<stem>-YYYYMMDD-HHMMSS<extension>" in `dir` for the local time `when`.
+// When that file exists, "-2", "-3", ... go before the extension, so no
+// file overwrites another; an empty path when even those are taken.
+std::filesystem::path timestampedPath(const std::filesystem::path& dir, std::time_t when, const std::string& stem,
+                                      const std::string& extension);
+
+// "skaldmark-YYYYMMDD-HHMMSS.png", as above.
 std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time_t when);
 
 // Writes the window's back buffer (`width` x `height`, the frame about to be

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_size.h"
+#include "app/frame_size.h"
 
 class SceneDriver;
 

@@ -29,9 +29,9 @@ struct PlannedFrame {
 };
 
 // Last step of the whole flight: the fade start found on the camera's
-// position path, plus the fade. An empty path (no automatic movement) has
-// only step 0.
-int defaultLastStep(const std::vector<glm::vec3>& positionPath);
+// position path (for a recorded route: the step taking its last pose), plus
+// the fade. An empty path (no automatic movement) has only step 0.
+int defaultLastStep(const std::vector<glm::vec3>& positionPath, bool recordedRoute = false);
 
 // The selected steps in ascending order, without repeats, none beyond `last`
 // for --every and --all (an explicit list is taken as given).

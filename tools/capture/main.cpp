@@ -18,9 +18,10 @@
 #include "app/config.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
+#include "camera/route_file.h"
 #include "capture_plan.h"
 #include "contact_sheet.h"
-#include "frame_size.h"
+#include "app/frame_size.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
@@ -45,6 +46,7 @@ struct Options {
     std::string sheetFile;
     std::string videoFile;
     std::string size;
+    std::string routeFile;
     int fps = kStepsPerSecond;
 };
 
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     app.add_option("--fps", options.fps, "Frames per second of --video: 60 (every step, the default), 30, 20, ...")
         ->check(CLI::IsMember({60, 30, 20, 15, 12, 10}));
     app.add_option("--size", options.size, "Frame size WxH, e.g. 1280x720 (default: the settings' window size)");
+    app.add_option("--route", options.routeFile,
+                   "Route file recorded in the demo (R with the free camera) to fly instead of the built-in one");
 
     try {
         app.parse(argc, argv);
@@ -144,6 +148,10 @@ int main(int argc, char** argv) {
     const fs::path sheetFile = wantSheet ? fs::absolute(options.sheetFile) : fs::path();
     const fs::path videoFile = wantVideo ? fs::absolute(options.videoFile) : fs::path();
 
+    RouteReading route;
+    if (!options.routeFile.empty() && !(route = readRouteFile(options.routeFile)).ok())
+        return fail(kExitBadUsage, route.error);
+
     if (!fs::is_directory(runDir / "Shader"))
         return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
     if (wantPngs)
@@ -169,10 +177,14 @@ int main(int argc, char** argv) {
         WINDOW_WIDTH = size->width;
         WINDOW_HEIGHT = size->height;
     }
+    // A recorded route is flown by the fixed steps, whatever the settings say.
+    if (!route.poses.empty())
+        AUTOMATIC_CAMERA_MOVEMENT = 1;
     SceneDriver driver;
-    driver.prepareCameraPaths();
+    driver.prepareCameraPaths(route.poses);
 
-    const int last = options.last >= 0 ? options.last : defaultLastStep(mainCamera.positionPath);
+    const int last =
+        options.last >= 0 ? options.last : defaultLastStep(mainCamera.positionPath, !route.poses.empty());
     const std::vector<int> chosen = selectedSteps(options.selection, last);
     const std::vector<PlannedFrame> plan =
         planFrames(chosen, wantPngs, wantSheet, wantVideo ? last : -1, kStepsPerSecond / options.fps);

@@ -1,4 +1,4 @@
-#include "frame_size.h"
+#include "app/frame_size.h"
 
 #include <cstdio>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Frame and window sizes written as WxH on command lines.
+
 #include <optional>
 #include <string>
 

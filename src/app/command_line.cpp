@@ -1,0 +1,93 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+#include "app/config.h"
+
+#ifndef SKALDMARK_VERSION
+#define SKALDMARK_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kProgram = "skaldmark-demo";
+
+std::string oneLine(std::string text) {
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    DemoOptions& options = result.options;
+    std::string size;
+    double renderScale = kDefaultRenderScale;
+
+    CLI::App app{"Flies the camera through the Skaldmark village, or lets you walk it with --free-camera.\n"
+                 "Options override the settings file for this run.",
+                 kProgram};
+    app.set_version_flag("--version", std::string(kProgram) + " " + SKALDMARK_VERSION);
+    app.add_option("--config", options.configFile, "Settings file (default: ../config.ini)")->type_name("FILE");
+    app.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
+    app.add_flag("--fullscreen", options.fullscreen, "Full screen on the primary monitor");
+    app.add_flag("--quick", options.quick, "The smaller scene variant");
+    auto* free = app.add_flag("--free-camera", options.freeCamera,
+                              "Steer the camera yourself (mouse, W/A/S/D, E/Q; R records a route)");
+    auto* route = app.add_option("--route", options.routeFile, "Fly a recorded route file instead of the built-in one")
+                      ->type_name("FILE");
+    free->excludes(route);
+    auto* scale = app.add_option("--render-scale", renderScale,
+                                 "Render at this share of the window's size and scale up (default 1)")
+                      ->type_name("S")
+                      ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
+
+    // CLI11 takes the arguments in reverse order.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {CommandLine::Action::Print, options, app.help(), 0};
+    } catch (const CLI::CallForVersion&) {
+        return {CommandLine::Action::Print, options, app.version() + "\n", 0};
+    } catch (const CLI::ParseError& error) {
+        return {CommandLine::Action::Refuse, options,
+                std::string(kProgram) + ": " + oneLine(error.what()) + "\n" + app.help(), kExitBadArguments};
+    }
+    if (!size.empty()) {
+        options.size = parseFrameSize(size);
+        if (!options.size || !windowSizeFits(options.size->width, options.size->height))
+            return {CommandLine::Action::Refuse, options,
+                    std::string(kProgram) + ": --size: " + size + " is not a window size WxH of 1 to " +
+                        std::to_string(kMaxWindowSize) + " pixels a side\n" + app.help(),
+                    kExitBadArguments};
+    }
+    if (scale->count() > 0)
+        options.renderScale = renderScale;
+    return result;
+}
+
+void applyDemoOptions(const DemoOptions& options) {
+    if (options.size) {
+        WINDOW_WIDTH = options.size->width;
+        WINDOW_HEIGHT = options.size->height;
+    }
+    if (options.fullscreen)
+        FULLSCREEN = 1;
+    if (options.quick)
+        QUICK_RENDER = 1;
+    if (options.freeCamera) {
+        AUTOMATIC_CAMERA_MOVEMENT = 0;
+        CURSOR_DISABLED = 1;
+    }
+    // A recorded route is flown like the built-in one: by the fixed steps.
+    if (!options.routeFile.empty())
+        AUTOMATIC_CAMERA_MOVEMENT = 1;
+    if (options.renderScale)
+        RENDER_SCALE = *options.renderScale;
+}

@@ -1,0 +1,94 @@
+#include "app/overlay.h"
+
+#include <glad/gl.h>
+
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/config.h"
+#include "app/frame_times.h"
+#include "camera/camera.h"
+
+namespace {
+
+constexpr float kGraphTopSeconds = 0.1f;  // ten frames per second fill the graph
+
+}  // namespace
+
+OverlayReadings currentReadings(unsigned long fixedSteps, double renderScale, bool recording) {
+    OverlayReadings r;
+    r.fixedSteps = fixedSteps;
+    r.routeStep = mainCamera.positionIndex;
+    r.routeLength = mainCamera.positionPath.size();
+    r.position = mainCamera.position;
+    r.direction = mainCamera.front;
+    r.quickVariant = QUICK_RENDER != 0;
+    r.frame = currentFramebufferSize();
+    r.renderScale = renderScale;
+    r.recording = recording;
+    return r;
+}
+
+std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
+    char text[768];
+    char route[96];
+    if (r.routeLength > 0)
+        std::snprintf(route, sizeof route, "route flown: %.1f %% (%zu of %zu)",
+                      100.0 * static_cast<double>(std::min(r.routeStep, r.routeLength)) /
+                          static_cast<double>(r.routeLength),
+                      std::min(r.routeStep, r.routeLength), r.routeLength);
+    else
+        std::snprintf(route, sizeof route, "route: none%s", r.recording ? " (recording)" : "");
+    std::snprintf(text, sizeof text,
+                  "fixed step: 1/60 s, %lu taken\n%s\n"
+                  "camera at (%.2f, %.2f, %.2f)\nlooking (%.3f, %.3f, %.3f)\n"
+                  "renderer: %s\nvariant: %s\nframe: %dx%d, render scale %.2f",
+                  r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
+                  r.direction.z, renderer.c_str(), r.quickVariant ? "quick" : "full", r.frame.width, r.frame.height,
+                  r.renderScale);
+    return text;
+}
+
+Overlay::~Overlay() {
+    if (!started_)
+        return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+}
+
+void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
+    if (!started_) {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the working directory
+        ImGui::StyleColorsDark();
+        // Without its callbacks: the overlay takes no input, the controls keep theirs.
+        ImGui_ImplGlfw_InitForOpenGL(window_, false);
+        ImGui_ImplOpenGL3_Init("#version 410 core");
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        renderer_ = name ? name : "unknown";
+        started_ = true;
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("Skaldmark", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::Text("%.1f frames/s, %.2f ms now", times.framesPerSecond(), times.latest() * 1000.0f);
+    ImGui::PlotLines("##frame times", times.ring(), static_cast<int>(times.count()), static_cast<int>(times.oldest()),
+                     "frame time, last 4 s (0-100 ms)", 0.0f, kGraphTopSeconds, ImVec2(300, 60));
+    ImGui::TextUnformatted(overlayText(readings, renderer_).c_str());
+    ImGui::End();
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "app/framebuffer_size.h"
+
+struct GLFWwindow;
+class FrameTimes;
+
+// What the overlay shows besides the frame times.
+struct OverlayReadings {
+    unsigned long fixedSteps = 0;    // taken since start-up
+    std::size_t routeStep = 0;       // path points taken so far
+    std::size_t routeLength = 0;     // 0: no route (the free or still camera)
+    glm::vec3 position{0};
+    glm::vec3 direction{0};
+    bool quickVariant = false;
+    FramebufferSize frame{0, 0};     // the window's
+    double renderScale = 1;
+    bool recording = false;
+};
+
+// The readings now: the main camera, the settings and the window's size.
+OverlayReadings currentReadings(unsigned long fixedSteps, double renderScale, bool recording);
+
+// The lines of text the overlay shows under its frame-time graph.
+std::string overlayText(const OverlayReadings& readings, const std::string& renderer);
+
+// A small window of readings in the corner, drawn with Dear ImGui over the
+// finished frame. Nothing of it exists until it is first drawn, so a demo
+// that never shows it pays nothing, not even at start-up.
+class Overlay {
+public:
+    explicit Overlay(GLFWwindow* window) : window_(window) {}
+    ~Overlay();
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+
+    // Draws into the framebuffer bound now. Needs the window's context current.
+    void draw(const FrameTimes& times, const OverlayReadings& readings);
+
+private:
+    GLFWwindow* window_;
+    bool started_ = false;
+    std::string renderer_;
+};
