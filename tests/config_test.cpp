@@ -123,6 +123,34 @@ TEST(LoadConfig, CursorDisabledIsReadFromControls) {
     resetProcessState();
 }
 
+TEST(LoadConfig, RenderScaleIsReadFromGraphicsWithinItsRange) {
+    const struct {
+        const char* ini;
+        double expected;
+        const char* output;
+    } cases[] = {
+        {"", 1.0, ""},
+        {"[Graphics]\nRENDER_SCALE=0.5\n", 0.5, ""},
+        {"[Graphics]\nRENDER_SCALE=0.25\n", 0.25, ""},
+        {"[Graphics]\nRENDER_SCALE=1\n", 1.0, ""},
+        {"[Controls]\nRENDER_SCALE=0.5\n", 1.0, ""},
+        {"[Graphics]\nRENDER_SCALE=0.2\n", 1.0, "RENDER_SCALE 0.2 is outside the accepted range 0.25 to 1; using 1\n"},
+        {"[Graphics]\nRENDER_SCALE=2\n", 1.0, "RENDER_SCALE 2 is outside the accepted range 0.25 to 1; using 1\n"},
+        {"[Graphics]\nRENDER_SCALE=nan\n", 1.0, "RENDER_SCALE nan is outside the accepted range 0.25 to 1; using 1\n"},
+    };
+    for (const auto& c : cases) {
+        resetProcessState();
+        RENDER_SCALE = 0.3;  // every readable file sets it, to the default when absent
+        TempDir dir;
+        writeTextFile(dir / "config.ini", c.ini);
+        testing::internal::CaptureStdout();
+        loadConfig((dir / "config.ini").string());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.ini;
+        EXPECT_EQ(RENDER_SCALE, c.expected) << c.ini;
+    }
+    resetProcessState();
+}
+
 struct WindowSizeCase {
     int width, height;
     bool fits;

@@ -44,8 +44,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     free->excludes(route);
     auto* scale = app.add_option("--render-scale", renderScale,
                                  "Render at this share of the window's size and scale up (default 1)")
-                      ->type_name("S")
-                      ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
+                      ->type_name("S");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -67,8 +66,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                         std::to_string(kMaxWindowSize) + " pixels a side\n" + app.help(),
                     kExitBadArguments};
     }
-    if (scale->count() > 0)
+    if (scale->count() > 0) {
+        // Written out, not CLI::Range: NaN would pass its two comparisons.
+        if (!(renderScale >= kMinRenderScale && renderScale <= kMaxRenderScale))
+            return {CommandLine::Action::Refuse, options,
+                    std::string(kProgram) + ": --render-scale: " + scale->as<std::string>() +
+                        " is not a scale from 0.25 to 1\n" + app.help(),
+                    kExitBadArguments};
         options.renderScale = renderScale;
+    }
     return result;
 }
 
