@@ -5,9 +5,12 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "demo_process.h"
+#include "test_support.h"
 #include "x11_window.h"
 
 namespace {
@@ -198,6 +201,76 @@ TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     ASSERT_TRUE(setWindowMinimised(window->id, false));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     expectCleanCloseWithoutErrorLine(demo, window->id);
+}
+
+}  // namespace
+
+namespace {
+
+// Help, version and refused arguments end before the windowing library
+// starts: run without a display, the demo would otherwise say it cannot.
+struct CommandLineRun {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* standardOutputStart;
+    const char* standardError;  // the first line, or the whole text when it ends with a newline
+};
+
+void PrintTo(const CommandLineRun& c, std::ostream* os) { *os << c.name; }
+
+const CommandLineRun kCommandLineRuns[] = {
+    {"Help", {"--help"}, 0, "Flies the camera through the Skaldmark village", ""},
+    {"Version", {"--version"}, 0, "skaldmark-demo 0.1.0\n", ""},
+    {"UnknownOption", {"--bogus"}, 2, "", "skaldmark-demo: The following argument was not expected: --bogus"},
+    {"BadSize", {"--size", "big"}, 2, "", "skaldmark-demo: --size: big is not a window size WxH of 1 to 16384 pixels a side"},
+    {"MissingRoute", {"--route", "missing.txt"}, 2, "",
+     "skaldmark-demo: missing.txt:0: cannot open the route file (No such file or directory)\n"},
+    {"EmptyRoute", {"--route", "empty.txt"}, 2, "", "skaldmark-demo: empty.txt:1: the file is empty\n"},
+    {"MalformedRoute", {"--route", "bad.txt"}, 2, "", "skaldmark-demo: bad.txt:3: \"nan\" is not a finite number\n"},
+};
+
+class DemoCommandLine : public ::testing::TestWithParam<CommandLineRun> {};
+
+TEST_P(DemoCommandLine, EndsBeforeAnyWindow) {
+    const CommandLineRun& c = GetParam();
+    DemoFixture fixture(std::nullopt);
+    writeTextFile(fixture.runDir() / "empty.txt", "");
+    writeTextFile(fixture.runDir() / "bad.txt", "skaldmark-route 1\n1 2 3 0 0 -1\n1 2 nan 0 0 -1\n");
+    DemoProcess demo(fixture, DemoProcess::Display::None, c.arguments);
+    EXPECT_EQ(demo.waitForExit(60.0), c.exitCode);
+    const std::string out = demo.standardOutput();
+    const std::string err = demo.standardError();
+    EXPECT_EQ(out.rfind(c.standardOutputStart, 0), 0u) << out;
+    if (c.exitCode == 0) {
+        EXPECT_EQ(err, "");
+        return;
+    }
+    EXPECT_EQ(out, "") << "nothing on standard output, not even the settings";
+    const std::string expected = c.standardError;
+    if (expected.back() == '\n') {
+        EXPECT_EQ(err, expected);
+    } else {
+        EXPECT_EQ(err.substr(0, err.find('\n')), expected);
+        EXPECT_NE(err.find("\nUsage: skaldmark-demo [OPTIONS]"), std::string::npos) << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoBinary, DemoCommandLine, ::testing::ValuesIn(kCommandLineRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --config reads another settings file and --size overrides its window size.
+TEST(DemoBinary, CommandLineChoosesTheSettingsFileAndTheWindowSize) {
+    DemoFixture fixture(std::nullopt);
+    writeTextFile(fixture.runDir() / "other.ini", "[Graphics]\nWINDOW_WIDTH=1000\nWINDOW_HEIGHT=900\nQUICK_RENDER=1\n");
+    DemoProcess demo(fixture, DemoProcess::Display::Inherited, {"--config", "other.ini", "--size", "400x200"});
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    EXPECT_EQ(window->width, 400);
+    EXPECT_EQ(window->height, 200);
+    ASSERT_TRUE(requestWindowClose(window->id));
+    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0);
+    EXPECT_EQ(demo.standardOutput().find("Can't load"), std::string::npos) << demo.standardOutput();
 }
 
 }  // namespace

@@ -31,8 +31,12 @@ DemoFixture::~DemoFixture() {
     fs::remove_all(root_, ignored);
 }
 
-DemoProcess::DemoProcess(const DemoFixture& fixture, Display display)
+DemoProcess::DemoProcess(const DemoFixture& fixture, Display display, const std::vector<std::string>& arguments)
     : stdoutFile_(fixture.runDir() / "stdout.txt"), stderrFile_(fixture.runDir() / "stderr.txt") {
+    std::vector<char*> argv{const_cast<char*>(SKALDMARK_DEMO_PATH)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(fixture.runDir().c_str()) != 0)
@@ -47,7 +51,7 @@ DemoProcess::DemoProcess(const DemoFixture& fixture, Display display)
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         dup2(in, STDIN_FILENO);
-        execl(SKALDMARK_DEMO_PATH, SKALDMARK_DEMO_PATH, static_cast<char*>(nullptr));
+        execv(SKALDMARK_DEMO_PATH, argv.data());
         _exit(127);
     }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A run directory laid out as the demo expects: "<root>/run" is the working
 // directory, with "Shader" and "Resources" linked to the build's, and the
@@ -29,7 +30,8 @@ class DemoProcess {
 public:
     enum class Display { Inherited, None };
     // `Display::None` starts it without a display to connect to.
-    explicit DemoProcess(const DemoFixture& fixture, Display display = Display::Inherited);
+    explicit DemoProcess(const DemoFixture& fixture, Display display = Display::Inherited,
+                         const std::vector<std::string>& arguments = {});
     ~DemoProcess();  // kills the process if it still runs
 
     pid_t pid() const { return pid_; }

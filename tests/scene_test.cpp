@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/frustum.h"
+#include "camera/route_file.h"
 #include "draw_recorder.h"
 #include "gl_probes.h"
 #include "gl_test.h"
@@ -378,6 +380,33 @@ TEST_F(SceneTest, FireflyCarriesTheLightFromItsStart) {
     EXPECT_NEAR(light.z, -34.81f, 1e-4);
     EXPECT_EQ(light, fly.position);  // on the firefly, not below it
     EXPECT_EQ(mainCamera.position, mainCamera.positionKeys[1]);
+}
+
+// A recorded route replaces the built-in one: each fixed step takes the next
+// pose exactly as written, and the fade starts in the step taking the last.
+TEST_F(SceneTest, RecordedRouteIsFlownPoseByPoseAndFadesAtItsEnd) {
+    const std::vector<RoutePose> route = {
+        {{85.13f, 6.57f, 84.27f}, {0, 0, -1}},  // the built-in end point: no end here
+        {{1.0f / 3.0f, 10.1f, -7.7f}, {0.70710677f, -0.70710677f, 1e-8f}},
+        {{2, 3, 4}, {-4.37113883e-08f, 0.25f, 1}},
+    };
+    SceneDriver driver;
+    testing::internal::CaptureStdout();
+    driver.prepareCameraPaths(route);
+    driver.buildScene();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.find("interpList: 3696\n"), std::string::npos) << "the built-in route was interpolated";
+
+    for (std::size_t step = 1; step <= route.size() + 2; ++step) {
+        driver.fixedStep();
+        const RoutePose& pose = route[std::min(step, route.size()) - 1];
+        EXPECT_EQ(std::memcmp(&mainCamera.position, &pose.position, sizeof pose.position), 0) << "step " << step;
+        EXPECT_EQ(std::memcmp(&mainCamera.front, &pose.direction, sizeof pose.direction), 0) << "step " << step;
+        EXPECT_EQ(endReached, step >= route.size()) << "step " << step;
+        // The firefly thickens the fog by 0.001 a step from the end on.
+        const std::size_t fadingSteps = step >= route.size() ? step - route.size() + 1 : 0;
+        EXPECT_NEAR(fogDensity, 0.015f + 0.001f * fadingSteps, 1e-6) << "step " << step;
+    }
 }
 
 // The end point latches in fixed step 3571, the fog follows the firefly's

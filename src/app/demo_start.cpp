@@ -20,8 +20,6 @@ DemoStart prepareDemo(int argc, char** argv) {
         return start;
     }
     const DemoOptions& options = commandLine.options;
-    loadConfig(options.configFile);
-    applyDemoOptions(options);
     if (!options.routeFile.empty()) {
         RouteReading reading = readRouteFile(options.routeFile);
         if (!reading.ok()) {
@@ -31,5 +29,7 @@ DemoStart prepareDemo(int argc, char** argv) {
         }
         start.route = std::move(reading.poses);
     }
+    loadConfig(options.configFile);
+    applyDemoOptions(options);
     return start;
 }
