@@ -73,7 +73,15 @@ void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         renderer_ = name ? name : "unknown";
         started_ = true;
+        // A window that sizes itself to its text is laid out unseen in its
+        // first frame: lay it out once here so that F1 shows it at once.
+        build(times, readings);
     }
+    build(times, readings);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
@@ -90,5 +98,4 @@ void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
     ImGui::End();
 
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

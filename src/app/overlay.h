@@ -43,6 +43,9 @@ public:
     void draw(const FrameTimes& times, const OverlayReadings& readings);
 
 private:
+    // Lays out one frame of the overlay, ready to be drawn.
+    void build(const FrameTimes& times, const OverlayReadings& readings);
+
     GLFWwindow* window_;
     bool started_ = false;
     std::string renderer_;
