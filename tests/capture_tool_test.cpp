@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/scene_driver.h"
+#include "camera/camera.h"
+#include "camera/route_file.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -214,6 +218,75 @@ TEST(CaptureTool, WritesTheChosenStepsAtTheConfiguredSize) {
     ASSERT_TRUE(sheet);
     EXPECT_GT(sheet->width, 2 * 64);
     EXPECT_GT(sheet->height, 48);
+}
+
+// A route file holding the built-in flight's first poses is flown exactly as
+// the built-in flight: the same frames, byte for byte, until its end. There
+// the fade starts, and the default last step is the end of the fade.
+TEST(CaptureTool, RouteFileIsRenderedExactlyLikeTheBuiltInFlight) {
+    constexpr std::size_t kPoses = 40;
+    resetProcessState();
+    testing::internal::CaptureStdout();
+    SceneDriver().prepareCameraPaths();
+    testing::internal::GetCapturedStdout();
+    TempDir dir;
+    {
+        std::ofstream route(dir / "route.txt");
+        writeRouteHeader(route);
+        for (std::size_t i = 0; i < kPoses; ++i)
+            writeRoutePose(route, {mainCamera.positionPath[i], mainCamera.directionPath[i]});
+    }
+    resetProcessState();
+    writeTextFile(dir / "config.ini", tinySettings(64, 48));
+    const std::vector<std::string> common{"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR};
+    const auto capture = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), more.begin(), more.end());
+        return runCapture(args);
+    };
+    const ToolRun builtIn = capture({"--steps", "0,1,20,39,40", "--out", (dir / "built-in").string()});
+    ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
+    const ToolRun routed = capture({"--route", (dir / "route.txt").string(), "--steps", "0,1,20,39,40", "--out",
+                                    (dir / "route").string()});
+    ASSERT_EQ(routed.exitCode, 0) << routed.err;
+    for (const char* frame : {"step-00000.png", "step-00001.png", "step-00020.png", "step-00039.png"})
+        EXPECT_EQ(readTextFile(dir / "route" / frame), readTextFile(dir / "built-in" / frame)) << frame;
+    // Step 40 takes the last pose: the fog starts to thicken in it.
+    EXPECT_NE(readTextFile(dir / "route" / "step-00040.png"), readTextFile(dir / "built-in" / "step-00040.png"));
+
+    const ToolRun whole = capture({"--route", (dir / "route.txt").string(), "--every", "123", "--out",
+                                   (dir / "whole").string()});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir / "whole"))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    // The last step is the route's 40 steps and the 329 of the fade.
+    EXPECT_EQ(written, (std::vector<std::string>{"step-00000.png", "step-00123.png", "step-00246.png",
+                                                 "step-00369.png"}));
+    const auto faded = loadPng(dir / "whole" / "step-00369.png");
+    ASSERT_TRUE(faded);
+    EXPECT_TRUE(isUniform(*faded)) << "the scene has not faded into the fog by the end of the fade";
+}
+
+TEST(CaptureTool, UnusableRouteFilesAreRefusedBeforeRendering) {
+    TempDir dir;
+    writeTextFile(dir / "bad.txt", "skaldmark-route 1\n1 2 3 0 0 -1\n1 2 3 0 0 inf\n");
+    writeTextFile(dir / "empty.txt", "");
+    const struct {
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {(dir / "bad.txt").string(), (dir / "bad.txt").string() + ":3: \"inf\" is not a finite number"},
+        {(dir / "empty.txt").string(), (dir / "empty.txt").string() + ":1: the file is empty"},
+        {(dir / "absent.txt").string(), (dir / "absent.txt").string() + ":0: cannot open the route file"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runCapture({"--route", c.file, "--steps", "0", "--out", (dir / "frames").string()});
+        EXPECT_EQ(run.exitCode, 2);
+        expectOneClearLine(run, c.line);
+        EXPECT_FALSE(fs::exists(dir / "frames")) << "output made for " << c.file;
+    }
 }
 
 TEST(CaptureTool, VideoHoldsOneFramePerStepOrPerChosenRate) {
