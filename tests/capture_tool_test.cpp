@@ -24,33 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the tool with `args`; `path` replaces PATH for the child when given.
 ToolRun runCapture(const std::vector<std::string>& args, const std::optional<std::string>& path = std::nullopt) {
-    TempDir logs;
-    const fs::path outFile = logs / "stdout.txt";
-    const fs::path errFile = logs / "stderr.txt";
-    std::vector<char*> argv{const_cast<char*>(SKALDMARK_CAPTURE_PATH)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-        if (path)
-            setenv("PATH", path->c_str(), 1);
-        execv(SKALDMARK_CAPTURE_PATH, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readTextFile(outFile);
-    run.err = readTextFile(errFile);
-    return run;
+    return runProgram(SKALDMARK_CAPTURE_PATH, args, path);
 }
 
 std::string tinySettings(int width, int height, int automaticMovement = 1) {

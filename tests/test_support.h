@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Puts every piece of process-wide state (settings, render switches, ...)
 // back to its start-up value. Tests that touch such state call it first.
@@ -40,3 +42,7 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
+
+// Runs `program` with `args` to its end; `path` replaces PATH for it when given.
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::optional<std::string>& path = std::nullopt);

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <regex>
 #include <thread>
 #include <vector>
 
+#include "camera/free_camera.h"
+#include "camera/route_file.h"
 #include "demo_process.h"
 #include "gpu/png_writer.h"
 #include "image/frame_comparison.h"
+#include "test_support.h"
 #include "x11_input.h"
 #include "x11_window.h"
 
@@ -189,5 +194,122 @@ TEST(Flight, PauseHoldsThePictureAndF12SavesIt) {
     ASSERT_TRUE(pressKey(XK_Escape));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
 }
+
+// F1 lays the overlay over the picture and takes it off again; F12 in
+// between saves the scene without it.
+TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
+    DemoFixture fixture(kSmallWindow);
+    DemoProcess demo(fixture);
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+
+    ASSERT_TRUE(focusWindow(window->id));
+    ASSERT_TRUE(pressKey(XK_p));
+    const auto paused = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(paused) << "the flight goes on after P";
+    keepForLooking(*paused, "Overlay-1-hidden");
+
+    ASSERT_TRUE(pressKey(XK_F1));
+    ASSERT_TRUE(pictureChanges(window->id, *paused, kSettleSeconds)) << "F1 showed nothing";
+    if (auto shown = grabWindow(window->id))
+        keepForLooking(*shown, "Overlay-2-shown");
+    ASSERT_TRUE(pressKey(XK_F12));
+    ASSERT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
+    const std::vector<fs::path> saved = savedScreenshots(demo.standardOutput());
+    ASSERT_EQ(saved.size(), 1u);
+    const auto screenshot = loadPng(saved[0]);
+    ASSERT_TRUE(screenshot);
+    EXPECT_TRUE(sameFrame(*screenshot, *paused)) << "the screenshot holds the overlay";
+
+    ASSERT_TRUE(pressKey(XK_F1));
+    const auto hidden = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(hidden) << "the picture keeps changing after F1 hid the overlay";
+    EXPECT_TRUE(sameFrame(*hidden, *paused)) << "the overlay left a mark";
+
+    ASSERT_TRUE(pressKey(XK_Escape));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+    EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
+}
+
+#ifdef SKALDMARK_CAPTURE_PATH
+// With the free camera, R records the flight walked with W into a new route
+// file; skaldmark-capture replays it: its frame at step k is the frame of a
+// camera standing still on the k-th recorded pose.
+TEST(FreeCamera, RRecordsARouteThatCaptureReplays) {
+    DemoFixture fixture(kSmallWindow);
+    DemoProcess demo(fixture, DemoProcess::Display::Inherited, {"--free-camera"});
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+
+    ASSERT_TRUE(focusWindow(window->id));
+    ASSERT_TRUE(pressKey(XK_r));
+    ASSERT_TRUE(demo.waitForOutput("Recording the route to ", kSettleSeconds)) << demo.standardOutput();
+    sleepFor(0.5);
+    ASSERT_TRUE(setKey(XK_w, true));
+    sleepFor(1.0);
+    ASSERT_TRUE(setKey(XK_w, false));
+    sleepFor(0.5);
+    ASSERT_TRUE(pressKey(XK_r));
+    ASSERT_TRUE(demo.waitForOutput("Route saved to ", kSettleSeconds)) << demo.standardOutput();
+    ASSERT_TRUE(pressKey(XK_Escape));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+
+    std::smatch match;
+    const std::string output = demo.standardOutput();
+    ASSERT_TRUE(std::regex_search(output, match, std::regex("Route saved to (.*) \\((\\d+) poses\\)\n"))) << output;
+    const fs::path routeFile = match[1].str();
+    EXPECT_TRUE(fs::equivalent(routeFile.parent_path(), fixture.runDir())) << routeFile;
+    EXPECT_TRUE(std::regex_match(routeFile.filename().string(), std::regex(R"(skaldmark-route-\d{8}-\d{6}\.txt)")));
+    const RouteReading route = readRouteFile(routeFile.string());
+    ASSERT_TRUE(route.ok()) << route.error;
+    ASSERT_EQ(std::to_string(route.poses.size()), match[2].str());
+
+    // Every step moved the camera by one step of the free camera's speed, or not at all.
+    std::vector<std::size_t> moving;
+    for (std::size_t i = 1; i < route.poses.size(); ++i) {
+        const float moved = glm::length(route.poses[i].position - route.poses[i - 1].position);
+        if (moved > 0) {
+            EXPECT_NEAR(moved, kFreeCameraSpeed / 60.0f, 1e-3f) << "pose " << i;
+            moving.push_back(i);
+        }
+    }
+    ASSERT_GE(moving.size(), 30u) << "a second of W moved the camera in only " << moving.size() << " steps";
+    const std::size_t k = moving[moving.size() / 2];  // a pose in the middle of the walk
+    const std::size_t step = k + 1;                   // pose k is taken in step k + 1
+
+    // The same pose held from the start (one pose longer, so its end comes later).
+    const fs::path still = fixture.runDir() / "still.txt";
+    {
+        std::ofstream file(still);
+        writeRouteHeader(file);
+        for (std::size_t i = 0; i <= step; ++i)
+            writeRoutePose(file, route.poses[k]);
+    }
+    const fs::path frames = fixture.runDir() / "replay";
+    const auto capture = [&](const fs::path& routePath, const std::string& out) {
+        return runProgram(SKALDMARK_CAPTURE_PATH,
+                          {"--config", (fixture.runDir().parent_path() / "config.ini").string(), "--run-dir",
+                           SKALDMARK_RUN_DIR, "--route", routePath.string(), "--steps", "1," + std::to_string(step),
+                           "--out", (frames / out).string()});
+    };
+    const ToolRun replay = capture(routeFile, "recorded");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    const ToolRun standing = capture(still, "still");
+    ASSERT_EQ(standing.exitCode, 0) << standing.err;
+
+    char name[32];
+    std::snprintf(name, sizeof name, "step-%05zu.png", step);
+    const auto replayed = loadPng(frames / "recorded" / name);
+    const auto expected = loadPng(frames / "still" / name);
+    const auto first = loadPng(frames / "recorded" / "step-00001.png");
+    ASSERT_TRUE(replayed && expected && first);
+    keepForLooking(*first, "Route-replayed-step-1");
+    keepForLooking(*replayed, "Route-replayed-step-" + std::to_string(step));
+    EXPECT_TRUE(sameFrame(*replayed, *expected)) << "step " << step << " is not the frame of pose " << k;
+    EXPECT_FALSE(sameFrame(*replayed, *first)) << "the replay did not move";
+}
+#endif
 
 }  // namespace
