@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/config.h"
@@ -15,7 +16,14 @@
 
 namespace {
 
-constexpr float kGraphTopSeconds = 0.1f;  // ten frames per second fill the graph
+// The graph's top: the slowest frame kept, rounded up to 50 ms steps.
+float graphTopSeconds(const FrameTimes& times) {
+    constexpr float kGraphStepSeconds = 0.05f;
+    float slowest = 0;
+    for (std::size_t i = 0; i < times.count(); ++i)
+        slowest = std::max(slowest, times.ring()[i]);
+    return std::max(1.0f, std::ceil(slowest / kGraphStepSeconds)) * kGraphStepSeconds;
+}
 
 }  // namespace
 
@@ -92,8 +100,11 @@ void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::Text("%.1f frames/s, %.2f ms now", times.framesPerSecond(), times.latest() * 1000.0f);
+    const float top = graphTopSeconds(times);
+    char label[64];
+    std::snprintf(label, sizeof label, "frame time, last 4 s (0-%.0f ms)", top * 1000.0f);
     ImGui::PlotLines("##frame times", times.ring(), static_cast<int>(times.count()), static_cast<int>(times.oldest()),
-                     "frame time, last 4 s (0-100 ms)", 0.0f, kGraphTopSeconds, ImVec2(300, 60));
+                     label, 0.0f, top, ImVec2(300, 60));
     ImGui::TextUnformatted(overlayText(readings, renderer_).c_str());
     ImGui::End();
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/frame_times.h"
+#include "app/overlay.h"
+#include "app/scaled_render.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "cpu_clocks.h"
@@ -151,9 +154,25 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
     }
     std::vector<Comparison> comparisons(sizeCount);
 
+    std::vector<std::unique_ptr<ScaledRender>> scaled;
+    for (std::size_t i = 0; i < sizeCount; ++i)
+        scaled.push_back(std::make_unique<ScaledRender>(options.renderScale));
+    std::unique_ptr<Overlay> overlay;
+    if (options.overlayWindow)
+        overlay = std::make_unique<Overlay>(options.overlayWindow);
+    FrameTimes overlayTimes;
+
     auto demoFrame = [&](std::size_t i) {
         useFrameSize(options.sizes[i]);
-        renderDemoFrame(driver, targets[i]);
+        if (scaled[i]->active())
+            renderScaledDemoFrame(driver, *scaled[i], targets[i]);
+        else
+            renderDemoFrame(driver, targets[i]);
+        if (overlay) {
+            overlayTimes.add(0.25f);
+            glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
+            overlay->draw(overlayTimes, currentReadings(0, options.renderScale, false));
+        }
     };
     auto floorFrame = [&](std::size_t i) {
         glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);

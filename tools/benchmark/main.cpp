@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--sample-us", bench.sampleMicroseconds, "Main-thread CPU sampling period in microseconds")
         ->check(CLI::Range(50, 100000));
+    app.add_option("--render-scale", bench.renderScale,
+                   "Render the demo frames at this share of their size and scale them up, as the demo does")
+        ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
+    bool overlay = false;
+    app.add_flag("--overlay", overlay, "Draw the demo's F1 overlay over every demo frame");
     app.add_flag("--soak", soak, "Soak instead: every fixed step, small frames, resident memory checked");
     app.add_option("--soak-size", soakSizeText, "Frame size of the soak");
     app.add_option("--render-every", soakOptions.renderEvery, "Soak: render every Nth step")->check(CLI::Range(1, 100000));
@@ -115,8 +120,11 @@ int main(int argc, char** argv) {
     startup.settingsAndPaths = wallSeconds() - mainEntered;
 
     std::string contextError;
-    if (!openHiddenContext(first.width, first.height, "skaldmark-benchmark", contextError))
+    GLFWwindow* window = openHiddenContext(first.width, first.height, "skaldmark-benchmark", contextError);
+    if (!window)
         return fail(1, contextError);
+    if (overlay)
+        bench.overlayWindow = window;
     startup.context = wallSeconds() - mainEntered;
     driver.buildScene();
     startup.scene = wallSeconds() - mainEntered;

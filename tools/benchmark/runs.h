@@ -6,6 +6,7 @@
 #include "app/frame_size.h"
 
 class SceneDriver;
+struct GLFWwindow;
 
 // Wall-clock milestones of start-up, in seconds since main was entered.
 struct StartupTimes {
@@ -26,6 +27,10 @@ struct BenchmarkOptions {
     // A run directory whose Shader/ programs are timed against the shipped
     // ones, frame by frame in alternation; empty: no comparison.
     std::string comparePrograms;
+    // Demo frames at this render scale (below 1: drawn smaller, scaled up).
+    double renderScale = 1.0;
+    // Non-null: the F1 overlay is drawn over every demo frame, as shown.
+    GLFWwindow* overlayWindow = nullptr;
 };
 
 struct SoakOptions {
