@@ -2,6 +2,9 @@
 
 #include <glad/gl.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "gpu/cube_map.h"
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
@@ -32,10 +35,49 @@ ShadowFilter::ShadowFilter(int size) : size(size) {
     createFaceFramebuffers(blurredAcross, framebuffers[0]);
     createFaceFramebuffers(filteredCubeMap, framebuffers[1]);
     program = Shader("Shader/ShadowFilter.vs", "Shader/ShadowFilter.fs").programId;
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    linked = status == GL_TRUE;
+    linked = isLinkedProgram(program);
     glGenVertexArrays(1, &vertexArray);
+}
+
+ShadowFilter::~ShadowFilter() { release(); }
+
+ShadowFilter::ShadowFilter(ShadowFilter&& other) noexcept
+    : filteredCubeMap(std::exchange(other.filteredCubeMap, 0)),
+      blurredAcross(std::exchange(other.blurredAcross, 0)),
+      program(std::exchange(other.program, 0)),
+      linked(std::exchange(other.linked, false)),
+      vertexArray(std::exchange(other.vertexArray, 0)),
+      size(other.size) {
+    std::copy(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, &framebuffers[0][0]);
+    std::fill(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, 0u);
+}
+
+ShadowFilter& ShadowFilter::operator=(ShadowFilter&& other) noexcept {
+    if (this != &other) {
+        release();
+        filteredCubeMap = std::exchange(other.filteredCubeMap, 0);
+        blurredAcross = std::exchange(other.blurredAcross, 0);
+        program = std::exchange(other.program, 0);
+        linked = std::exchange(other.linked, false);
+        vertexArray = std::exchange(other.vertexArray, 0);
+        size = other.size;
+        std::copy(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, &framebuffers[0][0]);
+        std::fill(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, 0u);
+    }
+    return *this;
+}
+
+// Zero names are skipped by every glDelete*, so a moved-from filter frees nothing.
+void ShadowFilter::release() {
+    glDeleteFramebuffers(12, &framebuffers[0][0]);
+    const unsigned int textures[2] = {filteredCubeMap, blurredAcross};
+    glDeleteTextures(2, textures);
+    glDeleteVertexArrays(1, &vertexArray);
+    if (program != 0)
+        deleteProgram(program);
+    filteredCubeMap = blurredAcross = program = vertexArray = 0;
+    std::fill(&framebuffers[0][0], &framebuffers[0][0] + 12, 0u);
+    linked = false;
 }
 
 void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {

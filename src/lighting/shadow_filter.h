@@ -8,6 +8,13 @@ class ShadowFilter {
 public:
     // Faces of `size` x `size` texels, as large as the depth cube map's.
     explicit ShadowFilter(int size);
+    // Owns its textures, framebuffers, program and vertex array: deleted with
+    // it, handed over on a move, never copied.
+    ~ShadowFilter();
+    ShadowFilter(ShadowFilter&& other) noexcept;
+    ShadowFilter& operator=(ShadowFilter&& other) noexcept;
+    ShadowFilter(const ShadowFilter&) = delete;
+    ShadowFilter& operator=(const ShadowFilter&) = delete;
 
     // Filters `depthCubeMap` (distance to the light over `farPlane`) into
     // `filteredCubeMap`. Leaves the framebuffer, the viewport, the program and
@@ -25,6 +32,9 @@ public:
     unsigned int vertexArray = 0;
     unsigned int framebuffers[2][6] = {};
     int size;
+
+private:
+    void release();
 };
 
 // Unit of the lit program's "filteredShadowMap"; 5 is the depth cube map's.
