@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -165,6 +166,27 @@ TEST_F(ShadowFilterAtFaceEdges, TheKernelReachesIntoTheNeighbouringFace) {
             EXPECT_NEAR(values[at + 1], square, 1e-4 * square) << "face " << face << " column " << column;
         }
     }
+}
+
+// The filter owns its GL objects: a move hands them over whole, and they go
+// with the filter that holds them last.
+using ShadowFilterOwnership = GLTest;
+
+TEST_F(ShadowFilterOwnership, AMovedFilterKeepsItsObjectsUntilItGoes) {
+    auto held = std::make_unique<ShadowFilter>(8);
+    const GLuint texture = held->filteredCubeMap, framebuffer = held->framebuffers[1][5], program = held->program;
+    ASSERT_TRUE(glIsTexture(texture) && glIsFramebuffer(framebuffer) && glIsProgram(program));
+    {
+        ShadowFilter moved(std::move(*held));
+        held.reset();  // the moved-from filter frees nothing
+        EXPECT_TRUE(glIsTexture(texture) && glIsFramebuffer(framebuffer) && glIsProgram(program));
+        EXPECT_EQ(moved.filteredCubeMap, texture);
+        EXPECT_TRUE(moved.linked);
+    }
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_FALSE(glIsProgram(program));
+    EXPECT_TRUE(drainGLErrors().empty());
 }
 
 // Run where its GLSL files are missing, the filter says so once and every

@@ -2,7 +2,6 @@
 
 #include <glad/gl.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "gpu/cube_map.h"
@@ -39,45 +38,30 @@ ShadowFilter::ShadowFilter(int size) : size(size) {
     glGenVertexArrays(1, &vertexArray);
 }
 
-ShadowFilter::~ShadowFilter() { release(); }
-
-ShadowFilter::ShadowFilter(ShadowFilter&& other) noexcept
-    : filteredCubeMap(std::exchange(other.filteredCubeMap, 0)),
-      blurredAcross(std::exchange(other.blurredAcross, 0)),
-      program(std::exchange(other.program, 0)),
-      linked(std::exchange(other.linked, false)),
-      vertexArray(std::exchange(other.vertexArray, 0)),
-      size(other.size) {
-    std::copy(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, &framebuffers[0][0]);
-    std::fill(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, 0u);
-}
-
-ShadowFilter& ShadowFilter::operator=(ShadowFilter&& other) noexcept {
-    if (this != &other) {
-        release();
-        filteredCubeMap = std::exchange(other.filteredCubeMap, 0);
-        blurredAcross = std::exchange(other.blurredAcross, 0);
-        program = std::exchange(other.program, 0);
-        linked = std::exchange(other.linked, false);
-        vertexArray = std::exchange(other.vertexArray, 0);
-        size = other.size;
-        std::copy(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, &framebuffers[0][0]);
-        std::fill(&other.framebuffers[0][0], &other.framebuffers[0][0] + 12, 0u);
-    }
-    return *this;
-}
-
-// Zero names are skipped by every glDelete*, so a moved-from filter frees nothing.
-void ShadowFilter::release() {
+// Zero names are skipped by every glDelete*, so a filter that holds none
+// (moved into an empty one) frees nothing.
+ShadowFilter::~ShadowFilter() {
     glDeleteFramebuffers(12, &framebuffers[0][0]);
     const unsigned int textures[2] = {filteredCubeMap, blurredAcross};
     glDeleteTextures(2, textures);
     glDeleteVertexArrays(1, &vertexArray);
     if (program != 0)
         deleteProgram(program);
-    filteredCubeMap = blurredAcross = program = vertexArray = 0;
-    std::fill(&framebuffers[0][0], &framebuffers[0][0] + 12, 0u);
-    linked = false;
+}
+
+// The names change hands both ways: what this filter held is released when
+// the moved-from one goes.
+ShadowFilter::ShadowFilter(ShadowFilter&& other) noexcept : size(other.size) { *this = std::move(other); }
+
+ShadowFilter& ShadowFilter::operator=(ShadowFilter&& other) noexcept {
+    std::swap(filteredCubeMap, other.filteredCubeMap);
+    std::swap(blurredAcross, other.blurredAcross);
+    std::swap(program, other.program);
+    std::swap(linked, other.linked);
+    std::swap(vertexArray, other.vertexArray);
+    std::swap(framebuffers, other.framebuffers);
+    std::swap(size, other.size);
+    return *this;
 }
 
 void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {

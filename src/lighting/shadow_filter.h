@@ -32,9 +32,6 @@ public:
     unsigned int vertexArray = 0;
     unsigned int framebuffers[2][6] = {};
     int size;
-
-private:
-    void release();
 };
 
 // Unit of the lit program's "filteredShadowMap"; 5 is the depth cube map's.
