@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/config.h"
+#include "app/frame_clock.h"
 #include "app/screenshot.h"
 #include "camera/camera.h"
 #include "camera/free_camera.h"
@@ -68,7 +69,7 @@ void Controls::onFocus(GLFWwindow* window, int focused) {
         static_cast<Controls*>(glfwGetWindowUserPointer(window))->cursorCaptured_ = false;
 }
 
-void Controls::turnCamera() {
+void Controls::followMouse() {
     if (!freeCamera)
         return;
     double x = 0, y = 0;
@@ -80,7 +81,7 @@ void Controls::turnCamera() {
         cursorCaptured_ = true;
         return;
     }
-    ::turnCamera(mainCamera, static_cast<float>(x - cursorX_), static_cast<float>(y - cursorY_));
+    turnCamera(mainCamera, static_cast<float>(x - cursorX_), static_cast<float>(y - cursorY_));
     cursorX_ = x;
     cursorY_ = y;
 }
@@ -97,7 +98,7 @@ void Controls::moveCamera() {
     keys.up = held(GLFW_KEY_E) || held(GLFW_KEY_SPACE);
     keys.down = held(GLFW_KEY_Q) || held(GLFW_KEY_LEFT_CONTROL) || held(GLFW_KEY_RIGHT_CONTROL);
     keys.fast = held(GLFW_KEY_LEFT_SHIFT) || held(GLFW_KEY_RIGHT_SHIFT);
-    mainCamera.position += moveStep(mainCamera, keys);
+    mainCamera.position += moveStep(mainCamera, keys, kFixedStepSeconds);
     recorder_.record({mainCamera.position, mainCamera.front});
 }
 

@@ -27,7 +27,7 @@ public:
     bool sceneRuns() const { return !paused; }
 
     // Once per frame: turns the free camera by the mouse's movement.
-    void turnCamera();
+    void followMouse();
     // Once per fixed step: moves the free camera by the held keys and
     // records its pose while a route is being recorded.
     void moveCamera();

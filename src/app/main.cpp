@@ -14,7 +14,6 @@
 #include "app/demo_start.h"
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
-#include "app/framebuffer_size.h"
 #include "app/overlay.h"
 #include "app/scaled_render.h"
 #include "app/scene_driver.h"
@@ -22,11 +21,14 @@
 namespace {
 
 GLFWwindow* window = nullptr;
+// The window's framebuffer as the window system last reported it.
+FramebufferSize windowFramebuffer{0, 0};
 
-// The lit pass and the main camera follow the framebuffer's size from the next frame on.
+// The viewport set here holds only until the lit pass sets its own; the loop
+// hands the new size to the lit pass and the main camera at the next frame.
 void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
-    reportFramebufferSize(width, height);
+    windowFramebuffer = {width, height};
 }
 
 // Runs frames until the window is asked to close. What it makes (the
@@ -47,7 +49,7 @@ void runFrameLoop(SceneDriver& driver) {
             holdFrameClock(clock, now);
         else
             advanceFrameClock(clock, now);
-        controls.turnCamera();
+        controls.followMouse();
         for (unsigned due = takeDueSteps(clock, controls.stepsRun()); due > 0; --due) {
             controls.moveCamera();
             if (controls.sceneRuns()) {
@@ -57,20 +59,22 @@ void runFrameLoop(SceneDriver& driver) {
         }
 
         driver.setRenderSwitches();
-        if (!currentFramebufferSize().hasArea()) {
+        driver.followFramebuffer(windowFramebuffer);
+        if (!windowFramebuffer.hasArea()) {
             // Minimised: nothing to draw into; sleep until an event or the next step is due.
             glfwWaitEventsTimeout(kFixedStepSeconds);
             continue;
         }
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scaled.bindForScene(driver, currentFramebufferSize());
+        scaled.bindForScene(driver, windowFramebuffer);
         driver.renderPasses();
         driver.drawEnvironmentObjects();
-        scaled.present(0, currentFramebufferSize());
+        scaled.present(0, windowFramebuffer);
         controls.saveScreenshotIfAsked();
         if (controls.overlayShown)
-            overlay.draw(frameTimes, currentReadings(stepsTaken, scaled.scale(), controls.recording()));
+            overlay.draw(frameTimes,
+                         currentReadings(stepsTaken, windowFramebuffer, scaled.scale(), controls.recording()));
 
         glfwSwapBuffers(window);
         glfwPollEvents();
@@ -105,11 +109,10 @@ int main(int argc, char** argv) {
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
     // On a HiDPI screen the framebuffer is larger than the window from the start.
-    int framebufferWidth = 0, framebufferHeight = 0;
-    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-    reportFramebufferSize(framebufferWidth, framebufferHeight);
+    glfwGetFramebufferSize(window, &windowFramebuffer.width, &windowFramebuffer.height);
 
     SceneDriver driver;
+    driver.followFramebuffer(windowFramebuffer);
     driver.prepareCameraPaths(start.route);
 
     if (!gladLoadGL(glfwGetProcAddress)) {

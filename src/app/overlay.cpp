@@ -27,7 +27,7 @@ float graphTopSeconds(const FrameTimes& times) {
 
 }  // namespace
 
-OverlayReadings currentReadings(unsigned long fixedSteps, double renderScale, bool recording) {
+OverlayReadings currentReadings(unsigned long fixedSteps, FramebufferSize frame, double renderScale, bool recording) {
     OverlayReadings r;
     r.fixedSteps = fixedSteps;
     r.routeStep = mainCamera.positionIndex;
@@ -35,7 +35,7 @@ OverlayReadings currentReadings(unsigned long fixedSteps, double renderScale, bo
     r.position = mainCamera.position;
     r.direction = mainCamera.front;
     r.quickVariant = QUICK_RENDER != 0;
-    r.frame = currentFramebufferSize();
+    r.frame = frame;
     r.renderScale = renderScale;
     r.recording = recording;
     return r;

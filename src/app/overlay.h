@@ -23,8 +23,9 @@ struct OverlayReadings {
     bool recording = false;
 };
 
-// The readings now: the main camera, the settings and the window's size.
-OverlayReadings currentReadings(unsigned long fixedSteps, double renderScale, bool recording);
+// The readings now: the main camera and the settings, with what the frame
+// loop knows.
+OverlayReadings currentReadings(unsigned long fixedSteps, FramebufferSize frame, double renderScale, bool recording);
 
 // The lines of text the overlay shows under its frame-time graph.
 std::string overlayText(const OverlayReadings& readings, const std::string& renderer);

@@ -104,6 +104,7 @@ protected:
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         driver_.litFramebuffer = window_.framebuffer;
+        driver_.followFramebuffer({kWidth, kHeight});
         driver_.litSize.reset();
         driver_.setRenderSwitches();
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);

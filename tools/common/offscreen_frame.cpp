@@ -8,6 +8,7 @@
 
 void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target) {
     driver.litFramebuffer = target.framebuffer;
+    driver.followFramebuffer({target.width, target.height});
     driver.litSize.reset();
     driver.setRenderSwitches();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -19,6 +20,7 @@ void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target) {
 
 void renderScaledDemoFrame(SceneDriver& driver, ScaledRender& scaled, const OffscreenTarget& target) {
     driver.litFramebuffer = target.framebuffer;
+    driver.followFramebuffer({target.width, target.height});
     driver.litSize.reset();
     driver.setRenderSwitches();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);

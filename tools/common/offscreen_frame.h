@@ -5,9 +5,8 @@ class SceneDriver;
 class ScaledRender;
 
 // The demo's frame (render switches, clear, shadow and lit passes, the
-// reflecting objects) drawn into `target` instead of the window. No window
-// reports a framebuffer size here, so the lit pass covers the configured
-// WINDOW_WIDTH x WINDOW_HEIGHT, which must match the target.
+// reflecting objects) drawn into `target` instead of the window. The lit pass
+// covers the target and the main camera takes its aspect.
 void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target);
 
 // The same frame at a render scale: drawn into `scaled`'s smaller target and
