@@ -73,7 +73,10 @@ void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
     if (!started_) {
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the working directory
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no imgui.ini in the working directory
+        // It takes no input and leaves the cursor to the controls (the free camera captures it).
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
         ImGui::StyleColorsDark();
         // Without its callbacks: the overlay takes no input, the controls keep theirs.
         ImGui_ImplGlfw_InitForOpenGL(window_, false);

@@ -46,6 +46,9 @@ Frame differenceImage(const Frame& actual, const Frame& reference) {
 }
 
 std::optional<Frame> loadPng(const std::filesystem::path& file) {
+    // DevIL's file reading is set up by ilInit; without it a load may crash.
+    static const bool devilReady = (ilInit(), true);
+    static_cast<void>(devilReady);
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

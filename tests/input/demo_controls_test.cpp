@@ -256,9 +256,13 @@ TEST(FreeCamera, RRecordsARouteThatCaptureReplays) {
     ASSERT_TRUE(pressKey(XK_Escape));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
 
-    std::smatch match;
+    // Only the line itself goes through std::regex, whose matching recurses per character.
     const std::string output = demo.standardOutput();
-    ASSERT_TRUE(std::regex_search(output, match, std::regex("Route saved to (.*) \\((\\d+) poses\\)\n"))) << output;
+    const std::size_t saved = output.find("Route saved to ");
+    ASSERT_NE(saved, std::string::npos) << output;
+    const std::string line = output.substr(saved, output.find('\n', saved) - saved);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, std::regex("Route saved to (.*) \\((\\d+) poses\\)"))) << line;
     const fs::path routeFile = match[1].str();
     EXPECT_TRUE(fs::equivalent(routeFile.parent_path(), fixture.runDir())) << routeFile;
     EXPECT_TRUE(std::regex_match(routeFile.filename().string(), std::regex(R"(skaldmark-route-\d{8}-\d{6}\.txt)")));

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/frame_size.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/route_file.h"
 #include "capture_plan.h"
 #include "contact_sheet.h"
-#include "app/frame_size.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
