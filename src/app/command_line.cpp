@@ -21,6 +21,11 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+CommandLine refuse(const DemoOptions& options, const std::string& problem, const CLI::App& app) {
+    return {CommandLine::Action::Refuse, options, std::string(kProgram) + ": " + problem + "\n" + app.help(),
+            kExitBadArguments};
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -34,7 +39,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                  kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + SKALDMARK_VERSION);
     app.add_option("--config", options.configFile, "Settings file (default: ../config.ini)")->type_name("FILE");
-    app.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
+    auto* sizeOption = app.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
     app.add_flag("--fullscreen", options.fullscreen, "Full screen on the primary monitor");
     app.add_flag("--quick", options.quick, "The smaller scene variant");
     auto* free = app.add_flag("--free-camera", options.freeCamera,
@@ -55,24 +60,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const CLI::CallForVersion&) {
         return {CommandLine::Action::Print, options, app.version() + "\n", 0};
     } catch (const CLI::ParseError& error) {
-        return {CommandLine::Action::Refuse, options,
-                std::string(kProgram) + ": " + oneLine(error.what()) + "\n" + app.help(), kExitBadArguments};
+        return refuse(options, oneLine(error.what()), app);
     }
-    if (!size.empty()) {
+    if (sizeOption->count() > 0) {
         options.size = parseFrameSize(size);
         if (!options.size || !windowSizeFits(options.size->width, options.size->height))
-            return {CommandLine::Action::Refuse, options,
-                    std::string(kProgram) + ": --size: " + size + " is not a window size WxH of 1 to " +
-                        std::to_string(kMaxWindowSize) + " pixels a side\n" + app.help(),
-                    kExitBadArguments};
+            return refuse(options,
+                          "--size: " + size + " is not a window size WxH of 1 to " + std::to_string(kMaxWindowSize) +
+                              " pixels a side",
+                          app);
     }
     if (scale->count() > 0) {
         // Written out, not CLI::Range: NaN would pass its two comparisons.
         if (!(renderScale >= kMinRenderScale && renderScale <= kMaxRenderScale))
-            return {CommandLine::Action::Refuse, options,
-                    std::string(kProgram) + ": --render-scale: " + scale->as<std::string>() +
-                        " is not a scale from 0.25 to 1\n" + app.help(),
-                    kExitBadArguments};
+            return refuse(options, "--render-scale: " + scale->as<std::string>() + " is not a scale from 0.25 to 1",
+                          app);
         options.renderScale = renderScale;
     }
     return result;
