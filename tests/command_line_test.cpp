@@ -50,7 +50,7 @@ const CommandLineCase kCases[] = {
      1.0, "", ""},
     {"SizeTooLarge", {"--size", "20000x720"}, Action::Refuse, "skaldmark-demo: --size: 20000x720 is not", 1920, 1080,
      0, 0, 1, 0, 1.0, "", ""},
-    {"SizeEmpty", {"--size="}, Action::Refuse, "skaldmark-demo: --size:  is not", 1920, 1080, 0, 0, 1, 0, 1.0, "",
+    {"SizeEmpty", {"--size="}, Action::Refuse, "skaldmark-demo: --size: 1 required", 1920, 1080, 0, 0, 1, 0, 1.0, "",
      ""},
     {"SizeMissing", {"--size"}, Action::Refuse, "skaldmark-demo: --size: 1 required", 1920, 1080, 0, 0, 1, 0, 1.0,
      "", ""},
