@@ -94,6 +94,21 @@ std::vector<fs::path> savedScreenshots(const std::string& output) {
     return paths;
 }
 
+// Waits for the demo's first drawn frame, gives its window the focus and
+// pauses it with P: `window` and `paused` get the window and its still frame.
+void pauseOnceDrawn(DemoProcess& demo, unsigned long& window, Frame& paused, const std::string& lookName) {
+    const auto found = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(found) << demo.standardOutput();
+    ASSERT_TRUE(waitForDrawnFrame(found->id, kStartupSeconds)) << demo.standardOutput();
+    ASSERT_TRUE(focusWindow(found->id));
+    ASSERT_TRUE(pressKey(XK_p));
+    const auto still = waitForStillFrame(found->id, kSettleSeconds);
+    ASSERT_TRUE(still) << "the picture keeps changing after P";
+    keepForLooking(*still, lookName);
+    window = found->id;
+    paused = *still;
+}
+
 struct SteerCase {
     const char* name;
     const char* controls;  // the settings file's [Controls] section
@@ -158,15 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Flight, PauseHoldsThePictureAndF12SavesIt) {
     DemoFixture fixture(kSmallWindow);
     DemoProcess demo(fixture);
-    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
-    ASSERT_TRUE(window) << demo.standardOutput();
-    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
-
-    ASSERT_TRUE(focusWindow(window->id));
-    ASSERT_TRUE(pressKey(XK_p));
-    const auto paused = waitForStillFrame(window->id, kSettleSeconds);
-    ASSERT_TRUE(paused) << "the flight goes on after P";
-    keepForLooking(*paused, "Flight-paused");
+    unsigned long window = 0;
+    Frame paused;
+    ASSERT_NO_FATAL_FAILURE(pauseOnceDrawn(demo, window, paused, "Flight-paused"));
 
     ASSERT_TRUE(pressKey(XK_F12));
     ASSERT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
@@ -184,12 +193,12 @@ TEST(Flight, PauseHoldsThePictureAndF12SavesIt) {
         EXPECT_TRUE(fs::equivalent(path.parent_path(), fixture.runDir())) << path;
         const auto screenshot = loadPng(path);
         ASSERT_TRUE(screenshot) << "cannot read " << path;
-        EXPECT_TRUE(sameFrame(*screenshot, *paused)) << path << " is not the frame on screen";
+        EXPECT_TRUE(sameFrame(*screenshot, paused)) << path << " is not the frame on screen";
         keepForLooking(*screenshot, "Flight-f12-" + path.stem().string());
     }
 
     ASSERT_TRUE(pressKey(XK_p));
-    EXPECT_TRUE(pictureChanges(window->id, *paused, kSettleSeconds)) << "the flight did not resume after P";
+    EXPECT_TRUE(pictureChanges(window, paused, kSettleSeconds)) << "the flight did not resume after P";
 
     ASSERT_TRUE(pressKey(XK_Escape));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
@@ -200,19 +209,13 @@ TEST(Flight, PauseHoldsThePictureAndF12SavesIt) {
 TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
     DemoFixture fixture(kSmallWindow);
     DemoProcess demo(fixture);
-    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
-    ASSERT_TRUE(window) << demo.standardOutput();
-    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
-
-    ASSERT_TRUE(focusWindow(window->id));
-    ASSERT_TRUE(pressKey(XK_p));
-    const auto paused = waitForStillFrame(window->id, kSettleSeconds);
-    ASSERT_TRUE(paused) << "the flight goes on after P";
-    keepForLooking(*paused, "Overlay-1-hidden");
+    unsigned long window = 0;
+    Frame paused;
+    ASSERT_NO_FATAL_FAILURE(pauseOnceDrawn(demo, window, paused, "Overlay-1-hidden"));
 
     ASSERT_TRUE(pressKey(XK_F1));
-    ASSERT_TRUE(pictureChanges(window->id, *paused, kSettleSeconds)) << "F1 showed nothing";
-    if (auto shown = grabWindow(window->id))
+    ASSERT_TRUE(pictureChanges(window, paused, kSettleSeconds)) << "F1 showed nothing";
+    if (auto shown = grabWindow(window))
         keepForLooking(*shown, "Overlay-2-shown");
     ASSERT_TRUE(pressKey(XK_F12));
     ASSERT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
@@ -220,12 +223,12 @@ TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
     ASSERT_EQ(saved.size(), 1u);
     const auto screenshot = loadPng(saved[0]);
     ASSERT_TRUE(screenshot);
-    EXPECT_TRUE(sameFrame(*screenshot, *paused)) << "the screenshot holds the overlay";
+    EXPECT_TRUE(sameFrame(*screenshot, paused)) << "the screenshot holds the overlay";
 
     ASSERT_TRUE(pressKey(XK_F1));
-    const auto hidden = waitForStillFrame(window->id, kSettleSeconds);
+    const auto hidden = waitForStillFrame(window, kSettleSeconds);
     ASSERT_TRUE(hidden) << "the picture keeps changing after F1 hid the overlay";
-    EXPECT_TRUE(sameFrame(*hidden, *paused)) << "the overlay left a mark";
+    EXPECT_TRUE(sameFrame(*hidden, paused)) << "the overlay left a mark";
 
     ASSERT_TRUE(pressKey(XK_Escape));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);

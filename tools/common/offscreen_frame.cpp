@@ -7,15 +7,8 @@
 #include "offscreen_target.h"
 
 void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target) {
-    driver.litFramebuffer = target.framebuffer;
-    driver.followFramebuffer({target.width, target.height});
-    driver.litSize.reset();
-    driver.setRenderSwitches();
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    driver.renderPasses();
-    driver.drawEnvironmentObjects();
+    ScaledRender fullSize(1.0);  // makes nothing and draws straight into the target
+    renderScaledDemoFrame(driver, fullSize, target);
 }
 
 void renderScaledDemoFrame(SceneDriver& driver, ScaledRender& scaled, const OffscreenTarget& target) {
