@@ -58,10 +58,10 @@ const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
 const vec3 GROUND_AMBIENT = vec3(0.022, 0.025, 0.038);
 const vec3 MOONLIGHT = vec3(0.105, 0.130, 0.240);
 const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
-// A faint cold glow of the sky low in the north-west: the moon stands high and
-// lights every steep face alike, this gives ridges a lit and a shaded side.
-const vec3 SKY_GLOW = vec3(0.060, 0.075, 0.140);
-const vec3 TO_SKY_GLOW = vec3(-0.551, 0.451, -0.702);
+// The night sky is brightest towards the north-west, where the moon's glow lies:
+// the sky's share of the ambient light follows this axis, not straight up, so
+// steep faces and ridges get a lit and a shaded side (the high moon lights them alike).
+const vec3 SKY_AXIS = vec3(-0.34, 0.85, -0.40);
 // The firefly's light is white in the scene; warm it up here.
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
@@ -237,8 +237,7 @@ void main()
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
     float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
-    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse
-                            + SKY_GLOW * max(dot(n, TO_SKY_GLOW), 0.0))
+    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS)) + MOONLIGHT * moonDiffuse)
                 + MOONLIGHT * moonSpecular * specularStrength * 0.5;
     colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo
             + dirLight.specular * moonSpecular * specularStrength;

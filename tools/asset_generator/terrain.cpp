@@ -301,14 +301,15 @@ float pathDistance(float x, float z) {
     return nearest;
 }
 
-// Round stones scattered one per cell of `cell` units where `chance` allows:
-// 0 between stones, towards 1 at a stone's crown; `tone` says which stone.
-float stoneAt(float x, float z, float cell, float chance, uint32_t seed, float& tone) {
+// Round stones scattered one per cell of `cell` units where `chance` allows,
+// up to `size` of a cell across: 0 between stones, towards 1 at a stone's
+// crown; `tone` says which stone.
+float stoneAt(float x, float z, float cell, float chance, float size, uint32_t seed, float& tone) {
     const float cx = std::floor(x / cell), cz = std::floor(z / cell);
     const int ix = static_cast<int>(cx), iz = static_cast<int>(cz);
     if (hash2(ix, iz, seed) > chance)
         return 0.0f;
-    const float radius = cell * (0.1f + 0.14f * hash2(ix, iz, seed + 1));
+    const float radius = cell * size * (0.4f + 0.6f * hash2(ix, iz, seed + 1));
     const glm::vec2 centre((cx + 0.5f + (hash2(ix, iz, seed + 2) - 0.5f) * 0.3f) * cell,
                            (cz + 0.5f + (hash2(ix, iz, seed + 3) - 0.5f) * 0.3f) * cell);
     const float r = glm::length(glm::vec2(x, z) - centre) / radius;
@@ -352,7 +353,7 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     colour = mixColour(colour, earth * 0.9f, path * 0.85f);
     // Stones in the grass, each with a dark foot where it sits in the turf.
     float stoneTone = 0.0f;
-    const float stone = stoneAt(x, z, 2.2f, 0.05f, 46, stoneTone);
+    const float stone = stoneAt(x, z, 2.2f, 0.05f, 0.24f, 46, stoneTone);
     if (stone > 0.0f) {
         const glm::vec3 pebble = mixColour(hexColour(0x4a4741), hexColour(0x767263), stoneTone) * (0.55f + 0.5f * stone);
         colour = mixColour(colour * 0.6f, pebble, smoothstep(0.05f, 0.35f, stone));
@@ -362,7 +363,7 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     const float strata = h / 2.6f + (fbm(x / 24.0f, z / 24.0f, 2, 41) - 0.5f) * 2.0f;
     const float layer = strata - std::floor(strata);
     const float layerTone = hash2(static_cast<int>(std::floor(strata)), 0, 47);
-    glm::vec3 rock = mixColour(hexColour(0x4d4a45), hexColour(0x8a857b), fbm(x / 5.0f, z / 9.0f, 3, 34));
+    glm::vec3 rock = mixColour(hexColour(0x55524c), hexColour(0x969084), fbm(x / 5.0f, z / 9.0f, 3, 34));
     rock = mixColour(rock, hexColour(0x7a6c58), layerTone * 0.5f) * (0.78f + 0.34f * layerTone);
     rock *= 0.62f + 0.38f * smoothstep(0.0f, 0.12f, layer);  // the seam under each layer
     rock *= 0.8f + 0.4f * fine;
@@ -378,7 +379,10 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     colour = mixColour(colour, scree, smoothstep(0.14f, 0.3f, slope + (medium - 0.5f) * 0.2f) * mountain);
     colour = mixColour(colour, rock, smoothstep(0.26f, 0.42f, slope + (medium - 0.5f) * 0.15f));
     colour = mixColour(colour, rock, smoothstep(95.0f, 115.0f, h + medium * 10.0f));
-    colour *= mixColour(glm::vec3(1.0f), glm::vec3(relief), smoothstep(4.0f, 20.0f, h));
+    // Faces turned to the brighter north-western sky weather paler (the lit
+    // programs' sky axis, along the ground).
+    const float weathering = 1.0f + 0.32f * glm::dot(glm::vec2(n.x, n.z), glm::vec2(-0.34f, -0.40f)) / 0.525f;
+    colour *= mixColour(glm::vec3(1.0f), glm::vec3(relief * weathering), smoothstep(4.0f, 20.0f, h));
     // The knoll that props up shield 4 is a weathered boulder.
     colour = mixColour(colour, rock, 1.0f - smoothstep(1.2f, 3.8f, glm::length(glm::vec2(x, z) - glm::vec2(52.5f, 57.0f)) + (fine - 0.5f)));
     const glm::vec3 snow = hexColour(0xdde4ec) * (0.92f + 0.08f * fine);
@@ -390,10 +394,10 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
         const float d = streamDistance(x, z) + (fine - 0.5f) * 1.5f;
         const float bank = (1.0f - smoothstep(5.0f, 8.5f, d)) * reach;
         glm::vec3 shore = gravel;
-        const float cobble = stoneAt(x, z, 1.4f, 0.85f, 48, stoneTone);
+        const float cobble = stoneAt(x, z, 1.1f, 0.9f, 0.42f, 48, stoneTone);
         if (cobble > 0.0f)
-            shore = mixColour(shore, mixColour(hexColour(0x4e4c46), hexColour(0x8a8476), stoneTone) * (0.65f + 0.45f * cobble),
-                              smoothstep(0.0f, 0.3f, cobble));
+            shore = mixColour(shore * 0.7f, mixColour(hexColour(0x5a5750), hexColour(0x9a9484), stoneTone) * (0.6f + 0.5f * cobble),
+                              smoothstep(0.05f, 0.3f, cobble));
         const float wet = 1.0f - smoothstep(5.2f, 7.0f, d);
         shore = mixColour(shore, shore * glm::vec3(0.5f, 0.53f, 0.58f), wet);
         colour = mixColour(colour, shore, bank);
@@ -423,6 +427,12 @@ float waterRipple(float u, float v) {
     return std::clamp(0.45f * flow + 0.55f * chop, 0.0f, 1.0f);
 }
 
+// Small bright crests where the ripples meet: where the firefly's light glints.
+float waterGlint(float u, float v) {
+    const float crest = 1.0f - std::abs(2.0f * tiledFbm(u * 40.0f, v * 24.0f, 8, 2, 43) - 1.0f);
+    return smoothstep(0.8f, 0.95f, crest) * smoothstep(0.35f, 0.6f, waterRipple(u, v));
+}
+
 // Dark water, darker than any bank, with the ripples' troughs darker still.
 Image waterTexture() {
     Image image(256, 256, 3);
@@ -439,8 +449,7 @@ Image waterTexture() {
 Image waterSpecularTexture() {
     Image image(256, 256, 3);
     image.fill([](float u, float v) {
-        const float crest = smoothstep(0.48f, 0.72f, waterRipple(u, v));
-        return glm::vec4(glm::vec3(0.25f + 0.75f * crest), 1.0f);
+        return glm::vec4(glm::vec3(0.15f + 0.85f * waterGlint(u, v)), 1.0f);
     });
     return image;
 }
