@@ -82,8 +82,8 @@ float streamDistance(float x, float z) { return std::abs(z - streamCentreZ(x)); 
 // Height the mountains add where the rim weight is `rim` (0 on the valley
 // floor, 1 deep in a range). Sharp crests bent by a warp, broken into crags
 // and notches by finer crests, with ledges of harder strata on the faces.
-// The ranges that close the valley's east and north sides stay lower, so
-// the sky shows above their broken skyline from the valley floor.
+// The ranges that close the valley stay lower than the highland's, so the
+// sky shows above their broken skyline from the valley floor.
 float mountainRise(float x, float z, float rim) {
     const float warpX = x + (fbm(x / 40.0f, z / 40.0f, 3, 27) - 0.5f) * 24.0f;
     const float warpZ = z + (fbm(x / 40.0f + 9.0f, z / 40.0f, 3, 28) - 0.5f) * 24.0f;
@@ -96,7 +96,8 @@ float mountainRise(float x, float z, float rim) {
                                         : ridged(warpX / 28.0f, warpZ / 28.0f, 1, 29);
     const float spikes = fineGrid > 0.0f ? ridged(warpX / 9.0f, warpZ / 9.0f, 1, 30) : 0.0f;
     const float valleySide = smoothstep(-60.0f, 40.0f, x) * smoothstep(-40.0f, 20.0f, z);
-    const float scale = lerp(1.0f, 0.42f, valleySide);
+    const float southSide = 0.6f * smoothstep(-150.0f, -60.0f, x) * smoothstep(-50.0f, -90.0f, z);
+    const float scale = lerp(1.0f, 0.42f, std::max(valleySide, southSide));
     const float cragHeight = lerp(6.0f, 13.0f, fineGrid);
     // Crags start low on the flanks (spurs and shoulders), not only on the crests.
     float rise = rim * scale * (30.0f + 78.0f * massif) +
