@@ -31,11 +31,11 @@ constexpr int kHeight = 180;
 constexpr int kStep = 700;  // the firefly in view over the village
 
 // Measured at 320x180 on llvmpipe, quick variant, step 700: the half-size
-// frame is 1.16 (mean) from the full frame shrunk by two, with 0.08 % of the
-// pixels beyond 24 (edges and the firefly's glow, which a quarter of the
-// pixels sample differently); the half-size frame of step 1000 (another
-// view) is 68 (mean) from it. About three times the measured spread passes,
-// another view fails.
+// frame is 1.1 to 1.2 (mean) from the full frame shrunk by two, with 0.08 %
+// of the pixels beyond 24 (edges and the firefly's glow, which a quarter of
+// the pixels sample differently); the half-size frame of step 1000 (another
+// view) is 68 to 69 (mean) from it. About three times the measured spread
+// passes, another view fails.
 constexpr int kPixelLimit = 24;
 constexpr double kMaxMeanDifference = 3.0;
 constexpr double kMaxFractionOverLimit = 0.01;
