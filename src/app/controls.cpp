@@ -2,13 +2,17 @@
 
 #include <GLFW/glfw3.h>
 
+#include <utility>
+
 #include "app/config.h"
 #include "app/screenshot.h"
 #include "camera/camera.h"
 #include "camera/free_camera.h"
 
-Controls::Controls(GLFWwindow* window)
-    : freeCamera(AUTOMATIC_CAMERA_MOVEMENT == 0 && CURSOR_DISABLED != 0), window_(window) {
+Controls::Controls(GLFWwindow* window, std::filesystem::path outputDir)
+    : freeCamera(AUTOMATIC_CAMERA_MOVEMENT == 0 && CURSOR_DISABLED != 0),
+      window_(window),
+      outputDir_(std::move(outputDir)) {
     glfwSetWindowUserPointer(window, this);
     glfwSetKeyCallback(window, onKey);
     if (!freeCamera)
@@ -75,5 +79,5 @@ void Controls::saveScreenshotIfAsked() {
     screenshotAsked_ = false;
     int width = 0, height = 0;
     glfwGetFramebufferSize(window_, &width, &height);
-    saveScreenshot(width, height);
+    saveScreenshot(width, height, outputDir_);
 }

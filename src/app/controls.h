@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 struct GLFWwindow;
 
 // The keys and the mouse, in every mode: Escape closes the window, F12 saves
@@ -8,8 +10,8 @@ struct GLFWwindow;
 class Controls {
 public:
     // Captures the cursor and places the camera at the route's start when
-    // the camera is free. Needs the settings loaded.
-    explicit Controls(GLFWwindow* window);
+    // the camera is free. Needs the settings loaded. Screenshots go to `outputDir`.
+    Controls(GLFWwindow* window, std::filesystem::path outputDir);
 
     // Whether fixed steps run at all: in the flight, and in the free camera
     // (whose movement takes them even while paused).
@@ -34,6 +36,7 @@ private:
     static void onFocus(GLFWwindow* window, int focused);
 
     GLFWwindow* window_;
+    std::filesystem::path outputDir_;
     bool screenshotAsked_ = false;
     bool cursorCaptured_ = false;  // until then the cursor's moves are not turns
     double cursorX_ = 0, cursorY_ = 0;

@@ -1,6 +1,7 @@
 // skaldmark-demo: opens the window and flies the camera through the village
 // (or lets the viewer steer it) until the window is closed or Escape is
-// pressed. Settings come from "../config.ini".
+// pressed. Started in a run directory, settings come from "../config.ini";
+// anywhere else from the installed data (see app/run_paths.h).
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -12,6 +13,7 @@
 #include "app/controls.h"
 #include "app/frame_clock.h"
 #include "app/framebuffer_size.h"
+#include "app/run_paths.h"
 #include "app/scene_driver.h"
 
 namespace {
@@ -27,7 +29,8 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
 }  // namespace
 
 int main() {
-    loadConfig("../config.ini");
+    const RunPaths paths = enterRunDirectory(std::nullopt);
+    loadConfig(paths.settingsFile.string());
 
     if (!glfwInit()) {
         std::cout << "Failed to init glfw" << std::endl;
@@ -66,7 +69,7 @@ int main() {
     driver.buildScene();
     driver.captureEnvironments();
 
-    Controls controls(window);
+    Controls controls(window, paths.outputDir);
     FrameClock clock;
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 

@@ -29,20 +29,26 @@ std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time
     return {};
 }
 
-void saveScreenshot(int width, int height) {
+void saveScreenshot(int width, int height, const std::filesystem::path& dir) {
     if (width <= 0 || height <= 0) {
         std::cout << "Screenshot not saved: the window has no visible frame" << std::endl;
         return;
     }
+    if (dir.empty()) {
+        std::cout << "Screenshot not saved: no folder to save it to (no writable working directory, no home)"
+                  << std::endl;
+        return;
+    }
     std::error_code error;
-    const std::filesystem::path dir = std::filesystem::current_path(error);
-    if (error) {
-        std::cout << "Screenshot not saved: no working directory (" << error.message() << ")" << std::endl;
+    std::filesystem::create_directories(dir, error);
+    if (!std::filesystem::is_directory(dir)) {
+        std::cout << "Screenshot not saved: cannot make the folder " << dir.string()
+                  << (error ? " (" + error.message() + ")" : std::string()) << std::endl;
         return;
     }
     const std::filesystem::path path = screenshotPath(dir, std::time(nullptr));
     if (path.empty()) {
-        std::cout << "Screenshot not saved: no free file name in the working directory" << std::endl;
+        std::cout << "Screenshot not saved: no free file name in " << dir.string() << std::endl;
         return;
     }
     if (writePng(readFrame(0, width, height), path.string()))
