@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/run_paths.h"
 #include "gpu/frame_readback.h"
 #include "gpu/png_writer.h"
 
@@ -34,16 +35,8 @@ void saveScreenshot(int width, int height, const std::filesystem::path& dir) {
         std::cout << "Screenshot not saved: the window has no visible frame" << std::endl;
         return;
     }
-    if (dir.empty()) {
-        std::cout << "Screenshot not saved: no folder to save it to (no writable working directory, no home)"
-                  << std::endl;
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (!std::filesystem::is_directory(dir)) {
-        std::cout << "Screenshot not saved: cannot make the folder " << dir.string()
-                  << (error ? " (" + error.message() + ")" : std::string()) << std::endl;
+    if (const auto problem = prepareOutputDir(dir)) {
+        std::cout << "Screenshot not saved: " << *problem << std::endl;
         return;
     }
     const std::filesystem::path path = screenshotPath(dir, std::time(nullptr));
