@@ -11,13 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "image/frame_comparison.h"
 #include "test_support.h"
+#include "x11_window.h"
 
 namespace fs = std::filesystem;
 
@@ -25,20 +30,21 @@ namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Runs `command` in `dir` with `environment` added to the test's own.
-ToolRun runIn(const fs::path& dir, const std::vector<std::string>& command, const Environment& environment = {}) {
-    TempDir logs;
-    const fs::path outFile = logs / "stdout.txt";
-    const fs::path errFile = logs / "stderr.txt";
+// Start-up builds the whole village on a software renderer: be generous.
+constexpr double kStartupSeconds = 300.0;
+
+// Starts `command` in `dir` with `environment` added to the test's own; its
+// output goes to files in `logs`.
+pid_t startIn(const fs::path& dir, const std::vector<std::string>& command, const Environment& environment,
+              const fs::path& logs) {
     std::vector<char*> argv;
     for (const std::string& arg : command)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        dup2(open((logs / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        dup2(open((logs / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
         dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
@@ -47,13 +53,29 @@ ToolRun runIn(const fs::path& dir, const std::vector<std::string>& command, cons
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+ToolRun finish(pid_t pid, const fs::path& logs) {
     int status = 0;
     waitpid(pid, &status, 0);
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readTextFile(outFile);
-    run.err = readTextFile(errFile);
+    run.out = readTextFile(logs / "stdout.txt");
+    run.err = readTextFile(logs / "stderr.txt");
     return run;
+}
+
+ToolRun runIn(const fs::path& dir, const std::vector<std::string>& command, const Environment& environment = {}) {
+    TempDir logs;
+    return finish(startIn(dir, command, environment, logs.path()), logs.path());
+}
+
+// `cmake --install` of the build into `prefix`.
+void install(const fs::path& prefix) {
+    const ToolRun run =
+        runIn(prefix.parent_path(), {SKALDMARK_CMAKE_COMMAND, "--install", SKALDMARK_RUN_DIR, "--prefix", prefix.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
 // One small frame a little way into the flight, so the fixed steps count too.
@@ -82,9 +104,7 @@ TEST_P(InstalledCapture, RendersFromAnUnrelatedDirectoryWhatTheBuildRenders) {
     const InstallCase& c = GetParam();
     TempDir root;
     const fs::path installedAt = root / "prefix";
-    const ToolRun install =
-        runIn(root.path(), {SKALDMARK_CMAKE_COMMAND, "--install", SKALDMARK_RUN_DIR, "--prefix", installedAt.string()});
-    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    ASSERT_NO_FATAL_FAILURE(install(installedAt));
 
     fs::path prefix = installedAt;
     if (c.movePrefix) {
@@ -135,6 +155,61 @@ INSTANTIATE_TEST_SUITE_P(Install, InstalledCapture,
                                          InstallCase{"AfterThePrefixMoved", true, false},
                                          InstallCase{"WithTheViewersSettings", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whether the window shows a drawn frame: neither the clear grey nor the
+// black of a window not yet drawn to, over most of it.
+bool showsAFrame(const Frame& image) {
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        const unsigned char* pixel = &image.rgb[i];
+        const bool grey = std::abs(pixel[0] - 128) <= 2 && std::abs(pixel[1] - 128) <= 2 && std::abs(pixel[2] - 128) <= 2;
+        const bool black = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+        drawn += !grey && !black;
+    }
+    return drawn * 2 > image.rgb.size() / 3;
+}
+
+// The demo itself, installed and started elsewhere: it moves into its data to
+// build the scene, so every shader and model loads and frames are drawn, and
+// it leaves the start directory as it was.
+TEST(InstalledDemo, FindsItsDataFromAnUnrelatedDirectory) {
+    TempDir root;
+    const fs::path prefix = root / "prefix";
+    ASSERT_NO_FATAL_FAILURE(install(prefix));
+    const fs::path settings = root / "config" / "skaldmark" / "config.ini";
+    writeTextFile(settings, "[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n");
+    fs::create_directories(root / "unrelated");
+    fs::create_directories(root / "logs");
+
+    const pid_t demo = startIn(root / "unrelated", {(prefix / "bin" / "skaldmark-demo").string()},
+                               {{"XDG_CONFIG_HOME", (root / "config").string()}}, root / "logs");
+    const std::optional<FoundWindow> window = waitForWindowOf(demo, kStartupSeconds);
+    bool drawn = false;
+    if (window) {
+        moveWindow(window->id, 900, 600);  // clear of the other tests' windows
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartupSeconds);
+        while (!drawn && std::chrono::steady_clock::now() < deadline) {
+            const std::optional<Frame> image = grabWindow(window->id, 1.0);
+            drawn = image && showsAFrame(*image);
+        }
+        requestWindowClose(window->id);
+    } else {
+        kill(demo, SIGKILL);
+    }
+    const ToolRun run = finish(demo, root / "logs");
+    ASSERT_TRUE(window) << run.out;
+    EXPECT_TRUE(drawn) << "no frame was drawn";
+    EXPECT_EQ(run.exitCode, 0);
+    const fs::path dataDir = prefix / "share" / "skaldmark";
+    EXPECT_EQ(run.out.rfind("Skaldmark: data from " + dataDir.string() + ", settings from " + settings.string() +
+                                ", files saved to " + (root / "unrelated").string() + "\n",
+                            0),
+              0u)
+        << run.out;
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Can't load"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(root / "unrelated"));
+}
 
 }  // namespace
 
