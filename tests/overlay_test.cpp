@@ -43,12 +43,9 @@ TEST_F(OverlayTest, ChangesThePictureOnlyWhileDrawnAndKeepsTheLoopsState) {
 
     const Frame scene = drawScene(width, height);
     TempDir dir;
-    {
-        ScopedWorkingDirectory inDir(dir.path());
-        testing::internal::CaptureStdout();
-        saveScreenshot(width, height);  // as F12 does: before the overlay
-        testing::internal::GetCapturedStdout();
-    }
+    testing::internal::CaptureStdout();
+    saveScreenshot(width, height, dir.path());  // as F12 does: before the overlay
+    testing::internal::GetCapturedStdout();
     glEnable(GL_DEPTH_TEST);
     Overlay overlay(testContextWindow());
     overlay.draw(times, readings);

@@ -42,10 +42,12 @@ TEST(ScreenshotPath, GivesUpWhenEveryNameOfTheSecondIsTaken) {
     EXPECT_TRUE(screenshotPath(dir.path(), when).empty());
 }
 
+// `folder` is relative to a fresh temporary directory that holds an empty
+// folder "shots" and a regular file "file"; "" passes no folder at all.
 struct SaveCase {
     const char* name;
     int width, height;
-    bool workingDirectoryGone;
+    const char* folder;
     const char* output;  // a regular expression for what saveScreenshot prints
 };
 
@@ -56,29 +58,29 @@ class SaveScreenshot : public GLTest, public testing::WithParamInterface<SaveCas
 TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
     const SaveCase& c = GetParam();
     TempDir dir;
-    const std::filesystem::path workingDir = dir / "run";
-    std::filesystem::create_directory(workingDir);
-    ScopedWorkingDirectory inDir(workingDir);
-    if (c.workingDirectoryGone)
-        std::filesystem::remove(workingDir);
+    std::filesystem::create_directory(dir / "shots");
+    writeTextFile(dir / "file", "not a folder");
+    const std::filesystem::path folder = *c.folder ? dir / c.folder : std::filesystem::path();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 8, 6);
     glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     testing::internal::CaptureStdout();
-    saveScreenshot(c.width, c.height);
+    saveScreenshot(c.width, c.height, folder);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(std::regex_match(output, std::regex(c.output))) << output;
 
     std::vector<std::filesystem::path> written;
-    if (std::filesystem::exists(workingDir))
-        for (const auto& entry : std::filesystem::directory_iterator(workingDir)) written.push_back(entry.path());
-    if (c.workingDirectoryGone || c.width <= 0 || c.height <= 0) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
+            written.push_back(entry.path());
+    if (!std::regex_search(c.output, std::regex("^Screenshot saved"))) {
         EXPECT_TRUE(written.empty());
         return;
     }
     ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].parent_path(), folder);
     EXPECT_EQ(output, "Screenshot saved to " + written[0].string() + "\n");
     const auto image = loadPng(written[0]);
     ASSERT_TRUE(image) << written[0];
@@ -93,11 +95,13 @@ TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveScreenshot,
-    testing::Values(SaveCase{"Saved", 8, 6, false, "Screenshot saved to .*/skaldmark-\\d{8}-\\d{6}\\.png\n"},
-                    SaveCase{"OddWidth", 5, 3, false, "Screenshot saved to .*\\.png\n"},
-                    SaveCase{"NoVisibleFrame", 0, 0, false,
-                             "Screenshot not saved: the window has no visible frame\n"},
-                    SaveCase{"WorkingDirectoryGone", 8, 6, true, "Screenshot not saved: no working directory \\(.*\\)\n"}),
+    testing::Values(SaveCase{"Saved", 8, 6, "shots", "Screenshot saved to .*/skaldmark-\\d{8}-\\d{6}\\.png\n"},
+                    SaveCase{"OddWidth", 5, 3, "shots", "Screenshot saved to .*\\.png\n"},
+                    SaveCase{"FolderMadeWhenMissing", 8, 6, "new/shots", "Screenshot saved to .*/new/shots/.*\\.png\n"},
+                    SaveCase{"NoVisibleFrame", 0, 0, "shots", "Screenshot not saved: the window has no visible frame\n"},
+                    SaveCase{"NoFolder", 8, 6, "", "Screenshot not saved: no folder to save it to .*\n"},
+                    SaveCase{"FolderCannotBeMade", 8, 6, "file/shots",
+                             "Screenshot not saved: cannot make the folder .*/file/shots \\(.*\\)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

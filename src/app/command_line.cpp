@@ -38,7 +38,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                  "Options override the settings file for this run.",
                  kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + SKALDMARK_VERSION);
-    app.add_option("--config", options.configFile, "Settings file (default: ../config.ini)")->type_name("FILE");
+    auto* config =
+        app.add_option("--config", options.configFile, "Settings file (default: ../config.ini)")->type_name("FILE");
     auto* sizeOption = app.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
     app.add_flag("--fullscreen", options.fullscreen, "Full screen on the primary monitor");
     app.add_flag("--quick", options.quick, "The smaller scene variant");
@@ -62,6 +63,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const CLI::ParseError& error) {
         return refuse(options, oneLine(error.what()), app);
     }
+    options.configGiven = config->count() > 0;
     if (sizeOption->count() > 0) {
         options.size = parseFrameSize(size);
         if (!options.size || !windowSizeFits(options.size->width, options.size->height))

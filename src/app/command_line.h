@@ -10,6 +10,7 @@
 // the settings file for this run; absent ones leave the file's values.
 struct DemoOptions {
     std::string configFile = "../config.ini";
+    bool configGiven = false;  // --config named the file
     std::optional<FrameSize> size;
     bool fullscreen = false;
     bool quick = false;

@@ -4,8 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
-#include <iostream>
-#include <system_error>
+#include <utility>
 
 #include "app/config.h"
 #include "app/frame_clock.h"
@@ -13,8 +12,10 @@
 #include "camera/camera.h"
 #include "camera/free_camera.h"
 
-Controls::Controls(GLFWwindow* window)
-    : freeCamera(AUTOMATIC_CAMERA_MOVEMENT == 0 && CURSOR_DISABLED != 0), window_(window) {
+Controls::Controls(GLFWwindow* window, std::filesystem::path outputDir)
+    : freeCamera(AUTOMATIC_CAMERA_MOVEMENT == 0 && CURSOR_DISABLED != 0),
+      window_(window),
+      outputDir_(std::move(outputDir)) {
     glfwSetWindowUserPointer(window, this);
     glfwSetKeyCallback(window, onKey);
     if (!freeCamera)
@@ -56,12 +57,7 @@ void Controls::toggleRecording() {
         recorder_.stop();
         return;
     }
-    std::error_code error;
-    const std::filesystem::path dir = std::filesystem::current_path(error);
-    if (error)
-        std::cout << "Route not recorded: no working directory (" << error.message() << ")" << std::endl;
-    else
-        recorder_.start(dir, std::time(nullptr));
+    recorder_.start(outputDir_, std::time(nullptr));
 }
 
 void Controls::onFocus(GLFWwindow* window, int focused) {
@@ -108,5 +104,5 @@ void Controls::saveScreenshotIfAsked() {
     screenshotAsked_ = false;
     int width = 0, height = 0;
     glfwGetFramebufferSize(window_, &width, &height);
-    saveScreenshot(width, height);
+    saveScreenshot(width, height, outputDir_);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "app/route_recorder.h"
 
 struct GLFWwindow;
@@ -15,8 +17,8 @@ KeyAction keyAction(int key, bool freeCamera);
 class Controls {
 public:
     // Captures the cursor and places the camera at the route's start when
-    // the camera is free. Needs the settings loaded.
-    explicit Controls(GLFWwindow* window);
+    // the camera is free. Needs the settings loaded. Screenshots go to `outputDir`.
+    Controls(GLFWwindow* window, std::filesystem::path outputDir);
 
     // Whether fixed steps run at all: in the flight, and in the free camera
     // (whose movement takes them even while paused).
@@ -47,6 +49,7 @@ private:
 
     GLFWwindow* window_;
     RouteRecorder recorder_;
+    std::filesystem::path outputDir_;
     bool screenshotAsked_ = false;
     bool cursorCaptured_ = false;  // until then the cursor's moves are not turns
     double cursorX_ = 0, cursorY_ = 0;

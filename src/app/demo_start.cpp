@@ -29,7 +29,9 @@ DemoStart prepareDemo(int argc, char** argv) {
         }
         start.route = std::move(reading.poses);
     }
-    loadConfig(options.configFile);
+    start.paths = enterRunDirectory(options.configGiven ? std::optional<std::filesystem::path>(options.configFile)
+                                                        : std::nullopt);
+    loadConfig(start.paths.settingsFile.string());
     applyDemoOptions(options);
     return start;
 }

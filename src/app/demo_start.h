@@ -3,13 +3,16 @@
 #include <optional>
 #include <vector>
 
+#include "app/run_paths.h"
 #include "camera/route_file.h"
 
-// What the demo settles before any window opens: the command line, the
-// settings file with the options laid over it, and a recorded route.
+// What the demo settles before any window opens: the command line, a
+// recorded route, the run directory (see app/run_paths.h) and the settings
+// file with the options laid over it.
 struct DemoStart {
     std::optional<int> exitNow;     // help, version or a refusal: end with this status
     std::vector<RoutePose> route;   // empty: the built-in flight
+    RunPaths paths;                 // where the data, the settings and the saved files are
 };
 
 // Prints help or version to standard output, a bad argument or unusable

@@ -1,7 +1,8 @@
 // skaldmark-demo: opens the window and flies the camera through the village
 // (or lets the viewer steer it) until the window is closed or Escape is
-// pressed. Settings come from "../config.ini" unless the command line says
-// otherwise (see --help).
+// pressed. Started in a run directory, settings come from "../config.ini";
+// anywhere else from the installed data (see app/run_paths.h). The command
+// line overrides them (see --help).
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -16,6 +17,7 @@
 #include "app/frame_times.h"
 #include "app/overlay.h"
 #include "app/scaled_render.h"
+#include "app/run_paths.h"
 #include "app/scene_driver.h"
 
 namespace {
@@ -33,8 +35,8 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
 
 // Runs frames until the window is asked to close. What it makes (the
 // overlay, the scaled target) is gone when it returns, before the context.
-void runFrameLoop(SceneDriver& driver) {
-    Controls controls(window);
+void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
+    Controls controls(window, outputDir);
     ScaledRender scaled(RENDER_SCALE);
     Overlay overlay(window);
     FrameTimes frameTimes;
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
     driver.buildScene();
     driver.captureEnvironments();
 
-    runFrameLoop(driver);
+    runFrameLoop(driver, start.paths.outputDir);
 
     glfwTerminate();
     driver.shutdown();

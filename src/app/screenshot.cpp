@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/run_paths.h"
 #include "gpu/frame_readback.h"
 #include "gpu/png_writer.h"
 
@@ -34,20 +35,18 @@ std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time
     return timestampedPath(dir, when, "skaldmark", ".png");
 }
 
-void saveScreenshot(int width, int height) {
+void saveScreenshot(int width, int height, const std::filesystem::path& dir) {
     if (width <= 0 || height <= 0) {
         std::cout << "Screenshot not saved: the window has no visible frame" << std::endl;
         return;
     }
-    std::error_code error;
-    const std::filesystem::path dir = std::filesystem::current_path(error);
-    if (error) {
-        std::cout << "Screenshot not saved: no working directory (" << error.message() << ")" << std::endl;
+    if (const auto problem = prepareOutputDir(dir)) {
+        std::cout << "Screenshot not saved: " << *problem << std::endl;
         return;
     }
     const std::filesystem::path path = screenshotPath(dir, std::time(nullptr));
     if (path.empty()) {
-        std::cout << "Screenshot not saved: no free file name in the working directory" << std::endl;
+        std::cout << "Screenshot not saved: no free file name in " << dir.string() << std::endl;
         return;
     }
     if (writePng(readFrame(0, width, height), path.string()))

@@ -14,5 +14,5 @@ std::filesystem::path timestampedPath(const std::filesystem::path& dir, std::tim
 std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time_t when);
 
 // Writes the window's back buffer (`width` x `height`, the frame about to be
-// shown) into the working directory and prints where, or why it could not.
-void saveScreenshot(int width, int height);
+// shown) into `dir` (made if missing) and prints where, or why it could not.
+void saveScreenshot(int width, int height, const std::filesystem::path& dir);

@@ -17,6 +17,7 @@
 
 #include "app/config.h"
 #include "app/frame_size.h"
+#include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/route_file.h"
@@ -90,10 +91,13 @@ int main(int argc, char** argv) {
         "Step s is the frame the demo shows after s fixed steps of 1/60 s (step 0: the first frame).\n"
         "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT unless --size asks for another size.",
         "skaldmark-capture"};
-    app.add_option("--config", options.config, "Settings file (default: ../config.ini from the run directory)")
+    app.add_option("--config", options.config,
+                   "Settings file (default: ../config.ini from the run directory; installed: "
+                   "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
         ->check(CLI::ExistingFile);
     app.add_option("--run-dir", options.runDir,
-                   "Directory holding Shader/ and Resources/Model/ (default: the executable's directory)")
+                   "Directory holding Shader/ and Resources/Model/ (default: the executable's directory, "
+                   "else the installed data)")
         ->check(CLI::ExistingDirectory);
     auto* steps = app.add_option("--steps", options.selection.steps, "Steps to render, e.g. 0,600,1200")
                       ->delimiter(',')
@@ -141,9 +145,18 @@ int main(int argc, char** argv) {
 
     // Paths on the command line are relative to where the tool was started;
     // the default settings file is relative to the run directory, as for the demo.
-    const fs::path runDir = options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir);
     const bool configGiven = app.count("--config") > 0;
-    const fs::path config = configGiven ? fs::absolute(options.config) : fs::path(options.config);
+    fs::path runDir = options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir);
+    fs::path config = configGiven ? fs::absolute(options.config) : fs::path(options.config);
+    if (options.runDir.empty()) {
+        // Beside a build's demo, or else installed: then the installed data and settings.
+        const RunPaths paths = chooseRunPaths(observeRun(runDir, configGiven ? std::optional(config) : std::nullopt));
+        if (paths.installed) {
+            std::cout << describeRunPaths(paths, false) << std::endl;
+            runDir = paths.dataDir;
+            config = paths.settingsFile;
+        }
+    }
     const fs::path outDir = wantPngs ? fs::absolute(options.outDir) : fs::path();
     const fs::path sheetFile = wantSheet ? fs::absolute(options.sheetFile) : fs::path();
     const fs::path videoFile = wantVideo ? fs::absolute(options.videoFile) : fs::path();
