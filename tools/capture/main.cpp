@@ -202,9 +202,12 @@ int main(int argc, char** argv) {
     if (wantSheet)
         sheet.emplace(spreadEvenly(chosen, kMaxSheetFrames).size(), target.width, target.height);
     VideoStream video;
-    if (wantVideo && !video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps)) {
-        glfwTerminate();
-        return fail(kExitFailed, "cannot start ffmpeg");
+    if (wantVideo) {
+        std::string whyNot;
+        if (!video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps, &whyNot)) {
+            glfwTerminate();
+            return fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
+        }
     }
 
     ProgressBar progress(plan.size(), std::cerr, isatty(STDERR_FILENO) != 0);
@@ -219,10 +222,11 @@ int main(int argc, char** argv) {
 
         if (planned.writePng) {
             const fs::path file = outDir / frameFileName(planned.step);
-            if (!writePng(frame, file.string())) {
+            std::string whyNot;
+            if (!writePng(frame, file.string(), &whyNot)) {
                 progress.finish();
                 glfwTerminate();
-                return fail(kExitFailed, "cannot write " + file.string());
+                return fail(kExitFailed, "cannot write " + file.string() + " (" + whyNot + ")");
             }
             ++pngsWritten;
         }
@@ -231,7 +235,8 @@ int main(int argc, char** argv) {
         if (planned.toVideo && !video.write(frame)) {
             progress.finish();
             glfwTerminate();
-            return fail(kExitFailed, "ffmpeg stopped taking frames; " + videoFile.string() + " is incomplete");
+            return fail(kExitFailed, "ffmpeg stopped taking frames; " + videoFile.string() + " was not written (" +
+                                         video.abandon() + ")");
         }
         progress.frameDone(planned.step);
     }
@@ -241,16 +246,18 @@ int main(int argc, char** argv) {
     if (wantPngs)
         std::cout << "Wrote " << pngsWritten << " frames to " << outDir.string() << std::endl;
     if (sheet) {
-        if (writePng(sheet->sheet(), sheetFile.string()))
+        std::string whyNot;
+        if (writePng(sheet->sheet(), sheetFile.string(), &whyNot))
             std::cout << "Wrote the contact sheet " << sheetFile.string() << std::endl;
         else
-            exitCode = fail(kExitFailed, "cannot write " + sheetFile.string());
+            exitCode = fail(kExitFailed, "cannot write " + sheetFile.string() + " (" + whyNot + ")");
     }
     if (wantVideo) {
-        if (video.close())
+        std::string whyNot;
+        if (video.close(&whyNot))
             std::cout << "Wrote the video " << videoFile.string() << std::endl;
         else
-            exitCode = fail(kExitFailed, "ffmpeg failed; " + videoFile.string() + " is incomplete");
+            exitCode = fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
     }
 
     glfwTerminate();

@@ -1,0 +1,38 @@
+#include "gpu/image_decode.h"
+
+#include <algorithm>
+#include <cstdint>
+
+ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
+                             const ImageLimits& limits) {
+    ImageDecode result;
+    const ImageCheck check = checkImageBytes(bytes, name, limits);
+    if (check.error != IL_NO_ERROR) {
+        result.errors.push_back(check.error);
+    } else {
+        result.loaded = ilLoadL(check.type, bytes.data(), static_cast<ILuint>(bytes.size())) == IL_TRUE;
+    }
+    for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
+        result.errors.push_back(error);
+    if (std::find(result.errors.begin(), result.errors.end(), IL_FILE_READ_ERROR) != result.errors.end())
+        result.loaded = false;
+    if (result.loaded) {
+        const std::uint64_t width = static_cast<std::uint32_t>(ilGetInteger(IL_IMAGE_WIDTH));
+        const std::uint64_t height = static_cast<std::uint32_t>(ilGetInteger(IL_IMAGE_HEIGHT));
+        if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels) {
+            result.loaded = false;
+            result.errors.push_back(IL_BAD_DIMENSIONS);
+        }
+    }
+    return result;
+}
+
+ImageDecode decodeImageFile(const std::string& path, const ImageLimits& limits) {
+    std::vector<unsigned char> bytes;
+    if (const ILenum error = readImageFile(path, bytes); error != IL_NO_ERROR) {
+        ImageDecode result;
+        result.errors.push_back(error);
+        return result;
+    }
+    return decodeImageBytes(bytes, path, limits);
+}
