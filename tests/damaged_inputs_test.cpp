@@ -115,13 +115,15 @@ const Source kSettings{"config.ini", Loader::Settings, "../config.ini", nullptr}
 
 // One way of damaging a file: cut it at byte `at` (negative: from the end)
 // or in half, invert 16 bytes in its middle, write `bytes` over it at `at`,
-// insert `bytes` before the first `find`, declare a size of `width` x
+// insert `bytes` before the first `find`, write `bytes` over the value of
+// the TIFF directory entry with tag `at` (a little-endian TIFF), declare a size of `width` x
 // `height` in a PNG's header (checksum made good) or a JPEG's frame header,
 // empty it, or put a directory, a FIFO or a link to /dev/zero of its name in
 // its place (or leave it whole).
 struct Damage {
     enum Kind {
-        None, CutAt, CutHalf, FlipMiddle, Overwrite, InsertBefore, PngSize, JpegSize, Empty, Directory, Fifo, Device
+        None, CutAt, CutHalf, FlipMiddle, Overwrite, InsertBefore, PngSize, JpegSize, TiffTag, Empty, Directory, Fifo,
+        Device
     } kind;
     long at = 0;
     std::vector<unsigned char> bytes = {};
@@ -171,6 +173,24 @@ Bytes damaged(Bytes bytes, const Damage& d) {
         const std::size_t at = findBytes(bytes, {0xff, 0xc0});
         putBigEndian(bytes, at + 5, d.height, 2);
         putBigEndian(bytes, at + 7, d.width, 2);
+        break;
+    }
+    case Damage::TiffTag: {
+        const auto read = [&](std::size_t at, int size) {
+            std::uint32_t value = 0;
+            for (int i = size - 1; i >= 0; --i)
+                value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+            return value;
+        };
+        const std::size_t directory = read(4, 4);
+        bool found = false;
+        for (std::size_t e = directory + 2; e < directory + 2 + 12 * read(directory, 2); e += 12) {
+            if (read(e, 2) == static_cast<std::uint32_t>(d.at)) {
+                std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<long>(e + 8));
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << "no TIFF entry with tag " << d.at;
         break;
     }
     case Damage::Empty:
@@ -270,6 +290,10 @@ const DamagedCase kDamagedCases[] = {
     // Not a file to read: refused without opening it, so a FIFO never blocks.
     {"PngFifo", &kPng, {Damage::Fifo}, kNotAFile},
     {"PngLinkToDevice", &kPng, {Damage::Device}, kNotAFile},
+    // Found by fuzz-image: DevIL's reader of memory took a strip offset past
+    // 2 GB as a negative position and read far outside the file's bytes
+    // (a crash). The decoder now reads through a bounded stream.
+    {"TifStripOffsetPastTwoGigabytes", &kTif, {Damage::TiffTag, 273, {0x00, 0x00, 0x00, 0xf0}}, "Loading ERROR!\n"},
     // The decoder itself reports a TIFF cut short, though it calls the load
     // a success.
     {"TifCutLastByte", &kTif, {Damage::CutAt, -1}, "Loading ERROR!\nIL_Error:  1298\n"},

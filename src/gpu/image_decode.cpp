@@ -1,6 +1,7 @@
 #include "gpu/image_decode.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 
 ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
@@ -10,7 +11,16 @@ ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std:
     if (check.error != IL_NO_ERROR) {
         result.errors.push_back(check.error);
     } else {
-        result.loaded = ilLoadL(check.type, bytes.data(), static_cast<ILuint>(bytes.size())) == IL_TRUE;
+        // Through a stream whose reads and seeks stop at the end of the bytes:
+        // DevIL's own reader of memory (ilLoadL) takes a TIFF offset past 2 GB
+        // as a negative position and reads far outside the buffer.
+        FILE* stream = fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
+        if (stream) {
+            result.loaded = ilLoadF(check.type, stream) == IL_TRUE;
+            std::fclose(stream);
+        } else {
+            result.errors.push_back(IL_OUT_OF_MEMORY);
+        }
     }
     for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
         result.errors.push_back(error);
