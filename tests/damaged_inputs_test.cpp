@@ -110,6 +110,8 @@ const Source kMapTga{"mapped.tga", Loader::Image, nullptr, writeColourMappedTga}
 const Source kRleMapTga{"mapped-runs.tga", Loader::Image, nullptr, writeRunLengthColourMappedTga};
 
 const Source kObj{"shield1.obj", Loader::Model, "Resources/Model/shield/shield1.obj", nullptr};
+// The model's material file, damaged; the model beside it is what is loaded.
+const Source kMtl{"shield1.mtl", Loader::Model, "Resources/Model/shield/shield1.mtl", nullptr};
 const Source kShader{"Light.fs", Loader::Shader, "Shader/Light.fs", nullptr};
 const Source kSettings{"config.ini", Loader::Settings, "../config.ini", nullptr};
 
@@ -305,6 +307,12 @@ const DamagedCase kDamagedCases[] = {
     {"ObjFlippedMiddle", &kObj, {Damage::FlipMiddle}, "ERROR::ASSIMP::"},
     {"ObjEmpty", &kObj, {Damage::Empty}, "ERROR::ASSIMP::"},
     {"ObjDirectory", &kObj, {Damage::Directory}, "ERROR::ASSIMP::"},
+    // Found by fuzz-model: Assimp's material reader wrote through a null
+    // material when a texture statement came before the first newmtl (a
+    // crash). Such a file is not handed to Assimp; the model loads without it.
+    {"MtlTextureBeforeFirstMaterial", &kMtl,
+     {Damage::InsertBefore, 0, {'m', 'a', 'p', '_', 'K', 'd', ' ', 'x', '.', 'p', 'n', 'g', '\n'}, {'n', 'e', 'w', 'm', 't', 'l'}},
+     "shield1.mtl: the texture statement \"map_Kd x.png\" comes before the first newmtl\ndirectory:  "},
     {"ShaderCutHalf", &kShader, {Damage::CutHalf}, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
     {"ShaderFlippedMiddle", &kShader, {Damage::FlipMiddle}, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
     {"ShaderEmpty", &kShader, {Damage::Empty}, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
@@ -342,7 +350,8 @@ void exportFuzzSeed(const DamagedCase& c, const fs::path& copy) {
         return;
     Bytes seed = readBytes(copy);
     if (c.source->loader == Loader::Model) {
-        std::string text(seed.begin(), seed.end());
+        const Bytes model = readBytes(copy.parent_path() / "shield1.obj");
+        std::string text(model.begin(), model.end());
         if (const auto at = text.find("mtllib shield1.mtl"); at != std::string::npos)
             text.replace(at, 18, "mtllib model.mtl");
         text += "\n@@mtl@@\n";
@@ -392,8 +401,8 @@ std::string load(Loader loader, const fs::path& file) {
     case Loader::Image:
         EXPECT_NE(loadTextureFromFile(file.filename().c_str(), file.parent_path().string()), 0u);
         break;
-    case Loader::Model:
-        Model{file.string()};
+    case Loader::Model:  // a damaged material file: the model that names it
+        Model{file.extension() == ".mtl" ? fs::path(file).replace_extension(".obj").string() : file.string()};
         break;
     case Loader::Shader:
         Shader((file.parent_path() / "Light.vs").c_str(), file.c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <regex>
 
 #include "app/screenshot.h"
@@ -47,6 +48,7 @@ struct SaveCase {
     int width, height;
     bool workingDirectoryGone;
     const char* output;  // a regular expression for what saveScreenshot prints
+    bool fullDisk = false;  // the working directory is on a full tmpfs
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -56,8 +58,14 @@ class SaveScreenshot : public GLTest, public testing::WithParamInterface<SaveCas
 TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
     const SaveCase& c = GetParam();
     TempDir dir;
-    const std::filesystem::path workingDir = dir / "run";
-    std::filesystem::create_directory(workingDir);
+    std::optional<FullFileSystem> disk;
+    if (c.fullDisk) {
+        disk.emplace();
+        if (!disk->mounted())
+            GTEST_SKIP() << disk->whyNot();
+    }
+    const std::filesystem::path workingDir = c.fullDisk ? disk->path() : dir / "run";
+    std::filesystem::create_directories(workingDir);
     ScopedWorkingDirectory inDir(workingDir);
     if (c.workingDirectoryGone)
         std::filesystem::remove(workingDir);
@@ -73,8 +81,10 @@ TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
 
     std::vector<std::filesystem::path> written;
     if (std::filesystem::exists(workingDir))
-        for (const auto& entry : std::filesystem::directory_iterator(workingDir)) written.push_back(entry.path());
-    if (c.workingDirectoryGone || c.width <= 0 || c.height <= 0) {
+        for (const auto& entry : std::filesystem::directory_iterator(workingDir))
+            if (entry.path().filename() != "filler")
+                written.push_back(entry.path());
+    if (c.workingDirectoryGone || c.width <= 0 || c.height <= 0 || c.fullDisk) {
         EXPECT_TRUE(written.empty());
         return;
     }
@@ -97,7 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"OddWidth", 5, 3, false, "Screenshot saved to .*\\.png\n"},
                     SaveCase{"NoVisibleFrame", 0, 0, false,
                              "Screenshot not saved: the window has no visible frame\n"},
-                    SaveCase{"WorkingDirectoryGone", 8, 6, true, "Screenshot not saved: no working directory \\(.*\\)\n"}),
+                    SaveCase{"WorkingDirectoryGone", 8, 6, true, "Screenshot not saved: no working directory \\(.*\\)\n"},
+                    // Nothing cut is left behind, and the line says why.
+                    SaveCase{"DiskFull", 8, 6, false,
+                             "Screenshot not saved: cannot write .*/skaldmark-\\d{8}-\\d{6}\\.png "
+                             "\\(write: No space left on device\\)\n",
+                             true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gpu/model.h"
 
+#include "gpu/material_file_check.h"
 #include "gpu/texture_loader.h"
 
 #include <assimp/BaseImporter.h>
@@ -11,8 +12,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
+#include <set>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -159,6 +163,7 @@ private:
 
 // Opens regular files only: a directory in place of a model or material
 // file opens like an empty file, and the import would end without a word.
+// Each file is read first and refused when Assimp would crash on it.
 class RegularFileSystem : public Assimp::DefaultIOSystem {
 public:
     bool Exists(const char* file) const override {
@@ -166,8 +171,20 @@ public:
         return std::filesystem::is_regular_file(file, error);
     }
     Assimp::IOStream* Open(const char* file, const char* mode) override {
-        return Exists(file) ? Assimp::DefaultIOSystem::Open(file, mode) : nullptr;
+        if (!Exists(file))
+            return nullptr;
+        std::ifstream in(file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (const std::string problem = materialFileProblem(text); !problem.empty()) {
+            if (refused_.insert(file).second)  // the importer asks again and again
+                std::cout << "Not read: " << file << ": " << problem << std::endl;
+            return nullptr;
+        }
+        return Assimp::DefaultIOSystem::Open(file, mode);
     }
+
+private:
+    std::set<std::string> refused_;
 };
 
 // Leaves only the importer for the file's extension in `importer` (for the
