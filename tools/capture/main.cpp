@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         if (planned.toVideo && !video.write(frame)) {
             progress.finish();
             glfwTerminate();
-            return fail(kExitFailed, "ffmpeg stopped taking frames; " + videoFile.string() + " was not written (" +
+            return fail(kExitFailed, "cannot write " + videoFile.string() + " (ffmpeg stopped taking frames: " +
                                          video.abandon() + ")");
         }
         progress.frameDone(planned.step);
