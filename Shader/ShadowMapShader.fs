@@ -1,7 +1,8 @@
 #version 440 core
 // Lit pass for every object of the village: a cold moonlit night, the firefly's
 // warm point light with soft cube-map shadows, normal mapping and fog towards the
-// grey of the clear colour.
+// grey of the clear colour. SHADOW_MAP_SIZE and FILTERED_SHADOW_UNIT are
+// defined by the program's builder (src/lighting/lit_pass_defines.h).
 
 in VS_OUT {
     vec3 worldPos;
@@ -48,7 +49,7 @@ uniform float fogDensity;
 
 layout (binding = 5) uniform samplerCube cubemap_tex;
 // The depth map prefiltered once per frame (see pointShadow).
-layout (binding = 6) uniform samplerCube filteredShadowMap;
+layout (binding = FILTERED_SHADOW_UNIT) uniform samplerCube filteredShadowMap;
 uniform vec4 lightPos;
 uniform float near_plane;
 uniform float far_plane;
@@ -80,7 +81,6 @@ const float CAMERA_FAR_PLANE = 200.0;     // main camera: the scene must be full
 const float MIN_VARIANCE_SCALE = 2e-7;
 // Upper bounds below this are light bleeding between stacked occluders.
 const float BLEEDING_CUT = 0.2;
-const float SHADOW_MAP_SIZE = 256.0;
 
 // The interpolated normal, facing the viewer. Meshes imported without normals
 // fall back on the plane of the triangle, from the position's derivatives
@@ -156,7 +156,7 @@ float pointShadow()
     float current = length(fromLight);
     if (lightPos.w == 0.0 || current <= near_plane || current >= far_plane)
         return 1.0;
-    // World size of one shadow-map texel at this distance (90 degrees over 256 texels).
+    // World size of one shadow-map texel at this distance (90 degrees over SHADOW_MAP_SIZE texels).
     float texel = current * 2.0 / SHADOW_MAP_SIZE;
     float receiver = current - (0.02 + texel * 0.15);
     vec2 moments = textureLod(filteredShadowMap, fromLight, 0.0).rg;

@@ -17,10 +17,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // One demo frame at step 0 for the timing, and the comparison's pairs.
-ToolRun compareWith(const fs::path& programs) {
+ToolRun compareWith(const fs::path& programs, const std::string& size = "64x36", int warmup = 0) {
     TempDir logs;
     const std::string command = std::string(SKALDMARK_BENCHMARK_PATH) + " --run-dir " + SKALDMARK_RUN_DIR +
-                                " --size 64x36 --stride 100000 --warmup 0 --csv " + (logs / "frames.csv").string() +
+                                " --size " + size + " --stride 100000 --warmup " + std::to_string(warmup) +
+                                " --csv " + (logs / "frames.csv").string() +
                                 " --compare-programs " + programs.string() + " > " + (logs / "out.txt").string() +
                                 " 2> " + (logs / "err.txt").string();
     const int status = std::system(command.c_str());
@@ -33,11 +34,31 @@ ToolRun compareWith(const fs::path& programs) {
 
 }  // namespace
 
+// The median of "compared / shipped per step" in the report, or -1.
+double comparedOverShipped(const std::string& out) {
+    const std::string label = "compared / shipped per step: median ";
+    const std::size_t at = out.find(label);
+    return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + label.size());
+}
+
+// A copy of the run directory's programs whose lit program draws one flat
+// colour: the swap must really draw with it, so its frames are clearly
+// cheaper than the shipped ones.
 TEST(BenchmarkTool, ComparesAnotherProgramSetFrameByFrame) {
-    const ToolRun run = compareWith(SKALDMARK_RUN_DIR);
+    TempDir other;
+    // The run directory's Shader/ is a link to the sources: copy what it names.
+    fs::copy(fs::canonical(fs::path(SKALDMARK_RUN_DIR) / "Shader"), other / "Shader", fs::copy_options::recursive);
+    const fs::path flat = other / "Shader" / "ShadowMapShader.fs";
+    fs::remove(flat);
+    writeTextFile(flat, "#version 440 core\nout vec4 FragColor;\nvoid main() { FragColor = vec4(0.4, 0.5, 0.6, 1.0); }\n");
+
+    const ToolRun run = compareWith(other.path(), "640x360", 1);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("--compare-programs, 3 alternating pairs per step: demo frame median"), std::string::npos)
         << run.out;
+    const double ratio = comparedOverShipped(run.out);
+    EXPECT_GT(ratio, 0.0) << run.out;
+    EXPECT_LT(ratio, 0.8) << run.out;
     EXPECT_EQ(run.out.find("OpenGL error"), std::string::npos) << run.out;
 }
 

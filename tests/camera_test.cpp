@@ -7,7 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/config.h"
-#include "app/framebuffer_size.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/camera_route.h"
@@ -99,19 +98,20 @@ TEST_F(MainCameraTest, ProjectionFollowsTheWindowSettings) {
     EXPECT_EQ(square[0][0], square[1][1]);
 }
 
-// The aspect follows the framebuffer the window system reports; before any
-// report (the headless tools) it is the configured window's. A framebuffer
-// without pixels keeps the configured aspect so the matrix stays finite.
-TEST_F(MainCameraTest, AspectFollowsTheReportedFramebuffer) {
+// The aspect follows the framebuffer handed to the driver (the window's, or an
+// offscreen target's); before any (the settings only) it is the configured
+// window's. A framebuffer without pixels keeps the configured aspect so the
+// matrix stays finite.
+TEST_F(MainCameraTest, AspectFollowsTheHandedFramebuffer) {
     WINDOW_WIDTH = 640;
     WINDOW_HEIGHT = 360;
     const struct {
         const char* name;
-        bool report;
+        bool handed;
         int width, height;
         float aspect;
     } cases[] = {
-        {"no report: the settings", false, 0, 0, 640.0f / 360.0f},
+        {"none handed: the settings", false, 0, 0, 640.0f / 360.0f},
         {"resized wider", true, 960, 360, 960.0f / 360.0f},
         {"HiDPI, twice the window", true, 1280, 720, 640.0f / 360.0f},
         {"tiled into a tall strip", true, 300, 900, 300.0f / 900.0f},
@@ -121,23 +121,19 @@ TEST_F(MainCameraTest, AspectFollowsTheReportedFramebuffer) {
     const float tan25 = std::tan(25.0f * 0.017453292f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetFramebufferSize();
-        if (c.report)
-            reportFramebufferSize(c.width, c.height);
+        resetMainCamera();
+        SceneDriver driver;
+        if (c.handed)
+            driver.followFramebuffer({c.width, c.height});
         const glm::mat4 p = mainCamera.projectionMatrix();
         EXPECT_NEAR(p[0][0], 1.0f / (c.aspect * tan25), 1e-5f);
         EXPECT_NEAR(p[1][1], 1.0f / tan25, 1e-5f);
+        // What the lit pass draws at.
+        const FramebufferSize lit = driver.framebufferSize();
+        EXPECT_EQ(lit.width, c.handed ? c.width : 640);
+        EXPECT_EQ(lit.height, c.handed ? c.height : 360);
+        EXPECT_EQ(lit.hasArea(), !c.handed || (c.width > 0 && c.height > 0));
     }
-    // What the lit pass draws at.
-    resetFramebufferSize();
-    EXPECT_EQ(currentFramebufferSize().width, 640);
-    EXPECT_EQ(currentFramebufferSize().height, 360);
-    reportFramebufferSize(960, 540);
-    EXPECT_EQ(currentFramebufferSize().width, 960);
-    EXPECT_EQ(currentFramebufferSize().height, 540);
-    EXPECT_TRUE(currentFramebufferSize().hasArea());
-    reportFramebufferSize(0, 0);
-    EXPECT_FALSE(currentFramebufferSize().hasArea());
 }
 
 TEST(CubeMapCamera, ProjectsASquareNinetyDegreeVolume) {

@@ -66,8 +66,19 @@ struct Source {
 // DevIL picks the format from the extension.
 void writeNoiseImage(const fs::path& file) { writeImage(file, 32, 32, IL_RGB, noisePixels(32 * 32 * 3)); }
 
+// A segment of length 2 carries no bytes and is valid: here an empty comment
+// (FF FE 00 02) right after the start marker.
+void writeJpegWithEmptySegment(const fs::path& file) {
+    writeNoiseImage(file);
+    Bytes bytes = readBytes(file);
+    const Bytes emptyComment = {0xff, 0xfe, 0x00, 0x02};
+    bytes.insert(bytes.begin() + 2, emptyComment.begin(), emptyComment.end());
+    writeBytes(file, bytes);
+}
+
 const Source kPng{"iron.png", Loader::Image, "Resources/Model/shield/shield1_iron_specular.png", nullptr};
 const Source kJpg{"noise.jpg", Loader::Image, nullptr, writeNoiseImage};
+const Source kJpgEmptySegment{"empty-comment.jpg", Loader::Image, nullptr, writeJpegWithEmptySegment};
 const Source kTga{"noise.tga", Loader::Image, nullptr, writeNoiseImage};
 const Source kGif{"tiny.gif", Loader::Image, nullptr, writeTinyGif};
 const Source kTif{"noise.tif", Loader::Image, nullptr, writeNoiseImage};  // left to the decoder
@@ -232,6 +243,7 @@ const DamagedCase kDamagedCases[] = {
     {"PngCutInData", &kPng, {Damage::CutAt, 100}, kCut},
     {"PngCutHalf", &kPng, {Damage::CutHalf}, kCut},
     {"PngCutLastByte", &kPng, {Damage::CutAt, -1}, kCut},
+    {"PngWithoutIend", &kPng, {Damage::CutAt, -12}, kCut},  // every chunk whole, the closing one missing
     {"PngDataLengthPastEnd", &kPng, {Damage::Overwrite, 33, {0x7f, 0xff, 0xff, 0xf0}}, kCut},
     {"PngDataLengthShort", &kPng, {Damage::Overwrite, 33, {0x00, 0x00, 0x00, 0x10}}, kIllegal},
     {"PngFlippedMiddle", &kPng, {Damage::FlipMiddle}, kIllegal},
@@ -448,8 +460,8 @@ protected:
 };
 
 TEST_F(UndamagedInputTest, SourcesLoadCleanly) {
-    for (const Source* source : {&kPng, &kJpg, &kTga, &kGif, &kTif, &kRleTga, &kMapTga, &kRleMapTga, &kObj, &kShader,
-                                 &kSettings}) {
+    for (const Source* source : {&kPng, &kJpg, &kJpgEmptySegment, &kTga, &kGif, &kTif, &kRleTga, &kMapTga,
+                                 &kRleMapTga, &kObj, &kShader, &kSettings}) {
         TempDir dir;
         const DamagedCase whole{source->name, source, {Damage::None}, ""};
         const std::string out = load(source->loader, placeDamagedCopy(whole, dir));

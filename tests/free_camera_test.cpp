@@ -4,6 +4,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "app/frame_clock.h"
 #include "camera/camera.h"
 #include "camera/free_camera.h"
 #include "camera/path_interpolation.h"
@@ -104,7 +105,7 @@ TEST_P(Move, HeldKeysMoveTheCameraOneStep) {
     Camera camera({1, 2, 3});
     camera.pitch = c.pitch;
     camera.updateVectors();
-    expectNear(moveStep(camera, c.keys), c.step);
+    expectNear(moveStep(camera, c.keys, kFixedStepSeconds), c.step);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -262,7 +262,7 @@ struct PlacedAtTheEdge {
 };
 
 // Objects turned and scaled like the sign (-90 degrees about y, x10) and the
-// axe (2 degrees about z, x2), at the edges of a 90-degree view down -z from
+// axe (2 degrees about z, x2), and a cube turned 45 degrees, at the edges of a 90-degree view down -z from
 // the origin. Whatever part of them pokes into the view gets them drawn; the
 // cull box in model units about the placement point used to drop them.
 TEST_F(GameObjectTest, TurnedAndScaledObjectIsDrawnWhileAnyPartOfItIsInView) {
@@ -275,6 +275,12 @@ TEST_F(GameObjectTest, TurnedAndScaledObjectIsDrawnWhileAnyPartOfItIsInView) {
         // The handle stands 6 high: y -15 to about -9, the bottom edge at y = -10.2.
         {"axe reaching up into the bottom", -handle * glm::vec3(1, 0, 1), handle, {0, -15, -10}, 2, {0, 0, 1}, 2, true},
         {"axe just below the bottom edge", -handle * glm::vec3(1, 0, 1), handle, {0, -17, -10}, 2, {0, 0, 1}, 2, false},
+        // A cube turned 45 degrees about y just in front of the camera: only the
+        // corner that the turn brings forward reaches past the near plane (to
+        // z = 1 - sqrt 2); the two corners on the box's diagonal stay at z = 1.
+        {"cube turned 45 degrees, a corner reaching in", {-1, -0.5f, -1}, {1, 0.5f, 1}, {0, 0, 1}, 45, {0, 1, 0}, 1,
+         true},
+        {"cube turned 45 degrees, wholly behind", {-1, -0.5f, -1}, {1, 0.5f, 1}, {0, 0, 1.6f}, 45, {0, 1, 0}, 1, false},
     };
     CubeMapCamera view({0, 0, 0});
     view.setFace(5);  // looking down -z

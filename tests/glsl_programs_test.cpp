@@ -11,6 +11,7 @@
 #include "gpu/mesh.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
+#include "lighting/lit_pass_defines.h"
 #include "lighting/shadow_filter.h"
 #include "objects/program_features.h"
 
@@ -89,7 +90,8 @@ std::vector<ProgramCase> programCases() {
 }
 
 GLuint buildProgram(const char* vertex, const char* fragment) {
-    Shader* shader = vertex ? new Shader(vertex, fragment) : new Shader();
+    // The lit program's numbers come as defines; the other programs ignore them.
+    Shader* shader = vertex ? new Shader(vertex, fragment, litPassDefines()) : new Shader();
     const GLuint program = shader->programId;
     delete shader;  // the record only names the program; the program itself stays
     return program;
@@ -857,12 +859,12 @@ TEST_F(GlslLitPass, ProgramsWithoutUnusedCodeDrawTheSamePixels) {
     const GLuint wholeLit = litProgram, wholeDepth = depthProgram;
     const struct {
         const char* name;
-        const ProgramFeatures& features;
+        const ProgramOmissions& features;
     } cases[] = {{"ground", kGroundPrograms}, {"pine", kPinePrograms}, {"leafy tree", kLeafyTreePrograms},
                  {"object", kObjectPrograms}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        litProgram = Shader("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs", c.features.lit).programId;
+        litProgram = Shader("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs", litPassDefines(c.features.lit)).programId;
         depthProgram = Shader(c.features.depth).programId;
         const Image part = render(view, light, {&groundMesh, &crateMesh}, true, true);
         EXPECT_TRUE(part.rgba == whole.rgba);

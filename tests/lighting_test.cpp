@@ -15,6 +15,7 @@
 #include "gl_test.h"
 #include "gpu/shader.h"
 #include "lighting/light.h"
+#include "lighting/lit_pass_defines.h"
 #include "lighting/uniform_sets.h"
 #include "objects/fog_drift.h"
 #include "test_support.h"
@@ -33,7 +34,7 @@ protected:
 
     Shader program(const std::string& stem) {
         testing::internal::CaptureStdout();
-        Shader shader(("Shader/" + stem + ".vs").c_str(), ("Shader/" + stem + ".fs").c_str());
+        Shader shader(("Shader/" + stem + ".vs").c_str(), ("Shader/" + stem + ".fs").c_str(), litPassDefines());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << stem;
         return shader;
     }

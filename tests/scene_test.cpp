@@ -256,8 +256,6 @@ TEST_F(SceneTest, QuickSetHoldsFourteenObjectsAndNeverDrawsTheAxes) {
     EXPECT_TRUE(drainGLErrors().empty());
 }
 
-// Each firefly draw used to stretch the shared box by four for good; it must
-// come back unchanged however many frames are drawn.
 // Each pass draws its objects in a fixed order (the instances of one object
 // one after another): read back from the meshes the driver was given.
 struct NamedModel {
@@ -335,6 +333,8 @@ TEST_F(SceneTest, EachPassDrawsTheObjectsInItsOrder) {
     drainGLErrors();
 }
 
+// Each firefly draw scales a copy that shares the firefly's box; the box must
+// come back unchanged however many frames are drawn.
 TEST_F(SceneTest, FireflyBoxStaysUnchangedOverThousandsOfDraws) {
     QUICK_RENDER = 1;
     Scene* scene = buildScene();

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "gl_test.h"
 #include "lighting/shadow_filter.h"
@@ -106,8 +109,85 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"StepAcrossT", [](int face, int, int y) { return y < 128 ? 20.0f : 20.2f + 0.1f * face; },
                    kAcrossTheMiddle},
         FilterCase{"OccluderCornerFarBehind",
-                   [](int, int x, int y) { return x < 128 && y < 128 ? 3.0f : 60.0f; }, kAcrossTheMiddle}),
+                   [](int, int x, int y) { return x < 128 && y < 128 ? 3.0f : 60.0f; }, kAcrossTheMiddle},
+        // Steep enough that the square's blur depends on the weights' spread,
+        // not only on their sum, near the face's corner as in its middle.
+        FilterCase{"Gradient", [](int face, int x, int y) { return 2.0f + face + 0.5f * x + 0.25f * y; },
+                   kAcrossTheMiddle}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+// GL's cube-face addressing: the direction of face coordinates (s, t), and the
+// face a direction falls on.
+glm::vec3 faceDirection(int face, float s, float t) {
+    switch (face) {
+    case 0: return {1, -t, -s};
+    case 1: return {-1, -t, s};
+    case 2: return {s, 1, t};
+    case 3: return {s, -1, -t};
+    case 4: return {s, -t, 1};
+    default: return {-s, -t, -1};
+    }
+}
+
+int faceOf(glm::vec3 d) {
+    const glm::vec3 a = glm::abs(d);
+    if (a.x >= a.y && a.x >= a.z)
+        return d.x > 0 ? 0 : 1;
+    if (a.y >= a.z)
+        return d.y > 0 ? 2 : 3;
+    return d.z > 0 ? 4 : 5;
+}
+
+// At a face's first and last column the two outer taps of the first pass lie
+// beyond the edge, on the neighbouring face: with a depth of its own per face
+// the blur there is 11/16 of the face's own and 5/16 of the neighbour's.
+using ShadowFilterAtFaceEdges = GLTest;
+
+TEST_F(ShadowFilterAtFaceEdges, TheKernelReachesIntoTheNeighbouringFace) {
+    const auto depthOf = [](int face) { return 10.0f + 7.0f * face; };
+    ShadowFilter filter(kSize);
+    GLuint depthCubeMap = depthCubeMapOf([&](int face, int, int) { return depthOf(face); });
+    filter.run(depthCubeMap, kFarPlane);
+    glDeleteTextures(1, &depthCubeMap);
+    EXPECT_TRUE(drainGLErrors().empty());
+    const int row = kSize / 2;
+    const float rowT = -1.0f + (row + 0.5f) * 2.0f / kSize;
+    for (int face = 0; face < 6; ++face) {
+        const std::vector<float> values = filteredFace(filter, face);
+        for (int column : {0, kSize - 1}) {
+            const float beyond = column == 0 ? -1.0f - 1.0f / kSize : 1.0f + 1.0f / kSize;
+            const int neighbour = faceOf(faceDirection(face, beyond, rowT));
+            ASSERT_NE(neighbour, face);
+            const double own = depthOf(face), other = depthOf(neighbour);
+            const double mean = 11.0 / 16 * own + 5.0 / 16 * other;
+            const double square = 11.0 / 16 * own * own + 5.0 / 16 * other * other;
+            const std::size_t at = 2 * (static_cast<std::size_t>(row) * kSize + column);
+            EXPECT_NEAR(values[at], mean, 1e-4 * mean) << "face " << face << " column " << column;
+            EXPECT_NEAR(values[at + 1], square, 1e-4 * square) << "face " << face << " column " << column;
+        }
+    }
+}
+
+// The filter owns its GL objects: a move hands them over whole, and they go
+// with the filter that holds them last.
+using ShadowFilterOwnership = GLTest;
+
+TEST_F(ShadowFilterOwnership, AMovedFilterKeepsItsObjectsUntilItGoes) {
+    auto held = std::make_unique<ShadowFilter>(8);
+    const GLuint texture = held->filteredCubeMap, framebuffer = held->framebuffers[1][5], program = held->program;
+    ASSERT_TRUE(glIsTexture(texture) && glIsFramebuffer(framebuffer) && glIsProgram(program));
+    {
+        ShadowFilter moved(std::move(*held));
+        held.reset();  // the moved-from filter frees nothing
+        EXPECT_TRUE(glIsTexture(texture) && glIsFramebuffer(framebuffer) && glIsProgram(program));
+        EXPECT_EQ(moved.filteredCubeMap, texture);
+        EXPECT_TRUE(moved.linked);
+    }
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_FALSE(glIsProgram(program));
+    EXPECT_TRUE(drainGLErrors().empty());
+}
 
 // Run where its GLSL files are missing, the filter says so once and every
 // frame after leaves a map that shadows nothing, without a GL error.

@@ -10,16 +10,16 @@
 #include <sstream>
 
 #include "app/config.h"
-#include "app/framebuffer_size.h"
 #include "app/render_state.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
+#include "gpu/uniform_locations.h"
 #include "lighting/shadow_map.h"
 #include "objects/fog_drift.h"
 
 void resetProcessState() {
     resetConfig();
-    resetFramebufferSize();
+    forgetAllUniformLocations();
     normalMappingEnabled = false;
     fogEnabled = false;
     shadowCubeMap = 0;

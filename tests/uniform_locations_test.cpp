@@ -52,6 +52,55 @@ TEST_F(UniformLocations, MatchTheDriversLookupPerProgramAndName) {
     EXPECT_TRUE(drainGLErrors().empty());
 }
 
+// A context of its own, current while the object lives; the test context is
+// current again afterwards.
+class SecondContext {
+public:
+    SecondContext() {
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window_ = glfwCreateWindow(16, 16, "skaldmark-second-context", nullptr, nullptr);
+        if (window_)
+            glfwMakeContextCurrent(window_);
+    }
+    ~SecondContext() {
+        glfwMakeContextCurrent(testContextWindow());
+        if (window_)
+            glfwDestroyWindow(window_);
+    }
+    bool made() const { return window_ != nullptr; }
+
+private:
+    GLFWwindow* window_ = nullptr;
+};
+
+// Program names start over in every context, so a new context's first
+// program has the name of an earlier context's first one. Both fragments
+// declare "viewPos" at different locations, so a stale table shows; the
+// process forgets all tables when it makes a context or resets.
+TEST_F(UniformLocations, AProgramNameComingBackInANewContextStartsAfresh) {
+    GLuint firstName = 0;
+    GLint firstViewPos = -1;
+    {
+        SecondContext context;
+        ASSERT_TRUE(context.made());
+        firstName = linkProgramFromSources(vertexSource, firstFragment);
+        firstViewPos = uniformLocation(firstName, "viewPos");
+        ASSERT_EQ(firstViewPos, glGetUniformLocation(firstName, "viewPos"));
+    }
+    SecondContext context;
+    ASSERT_TRUE(context.made());
+    forgetAllUniformLocations();
+    const GLuint second = linkProgramFromSources(vertexSource, secondFragment);
+    ASSERT_EQ(second, firstName) << "names did not start over; the case does not arise";
+    EXPECT_EQ(uniformLocation(second, "viewPos"), glGetUniformLocation(second, "viewPos"));
+    EXPECT_NE(uniformLocation(second, "viewPos"), firstViewPos);
+    EXPECT_EQ(uniformLocation(second, "fogDensity"), glGetUniformLocation(second, "fogDensity"));
+    // Deleting through deleteProgram drops the program's table with it.
+    deleteProgram(second);
+    EXPECT_EQ(uniformLocation(second, "viewPos"), -1);
+    EXPECT_EQ(drainGLErrors(), std::vector<GLenum>{GL_INVALID_VALUE});
+}
+
 // What is not a linked program gets the driver's answer and error on every
 // call; nothing is remembered for it.
 TEST_F(UniformLocations, NonProgramsReportTheDriversErrorEveryTime) {

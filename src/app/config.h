@@ -19,10 +19,10 @@ constexpr double kDefaultCameraMovementSpeed = 0.025;
 constexpr double kMinCameraMovementSpeed = 0.001;
 constexpr double kMaxCameraMovementSpeed = 1.0;
 
-// Largest window side in pixels. The frame, the depth buffer and the
-// reflection capture's renderbuffer all take the window's size, and Mesa's
-// software renderer stops at 16384 (GL_MAX_VIEWPORT_DIMS and
-// GL_MAX_RENDERBUFFER_SIZE); X would take sizes up to 65535.
+// Largest window side in pixels. The frame and its depth buffer take the
+// window's size, and Mesa's software renderer stops at 16384
+// (GL_MAX_VIEWPORT_DIMS and GL_MAX_RENDERBUFFER_SIZE); X would take sizes up
+// to 65535. (The reflection capture is always 256 x 256.)
 constexpr int kMaxWindowSize = 16384;
 
 // Whether a window of this size may be asked for. Other sizes (zero,

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/config.h"
+#include "app/frame_clock.h"
 #include "app/screenshot.h"
 #include "camera/camera.h"
 #include "camera/free_camera.h"
@@ -37,7 +38,7 @@ void Controls::onFocus(GLFWwindow* window, int focused) {
         static_cast<Controls*>(glfwGetWindowUserPointer(window))->cursorCaptured_ = false;
 }
 
-void Controls::turnCamera() {
+void Controls::followMouse() {
     if (!freeCamera)
         return;
     double x = 0, y = 0;
@@ -49,7 +50,7 @@ void Controls::turnCamera() {
         cursorCaptured_ = true;
         return;
     }
-    ::turnCamera(mainCamera, static_cast<float>(x - cursorX_), static_cast<float>(y - cursorY_));
+    turnCamera(mainCamera, static_cast<float>(x - cursorX_), static_cast<float>(y - cursorY_));
     cursorX_ = x;
     cursorY_ = y;
 }
@@ -66,7 +67,7 @@ void Controls::moveCamera() {
     keys.up = held(GLFW_KEY_E) || held(GLFW_KEY_SPACE);
     keys.down = held(GLFW_KEY_Q) || held(GLFW_KEY_LEFT_CONTROL) || held(GLFW_KEY_RIGHT_CONTROL);
     keys.fast = held(GLFW_KEY_LEFT_SHIFT) || held(GLFW_KEY_RIGHT_SHIFT);
-    mainCamera.position += moveStep(mainCamera, keys);
+    mainCamera.position += moveStep(mainCamera, keys, kFixedStepSeconds);
 }
 
 void Controls::saveScreenshotIfAsked() {

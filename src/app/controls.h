@@ -20,7 +20,7 @@ public:
     bool sceneRuns() const { return !paused; }
 
     // Once per frame: turns the free camera by the mouse's movement.
-    void turnCamera();
+    void followMouse();
     // Once per fixed step: moves the free camera by the held keys.
     void moveCamera();
     // Before the buffers are swapped: saves the frame if F12 was pressed.

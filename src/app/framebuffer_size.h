@@ -1,9 +1,7 @@
 #pragma once
 
-// The size the lit pass draws at and the main camera projects for: the
-// window's framebuffer as the window system last reported it. Until a report
-// comes it is the configured WINDOW_WIDTH x WINDOW_HEIGHT, which is what the
-// headless tools render at.
+// The size of the framebuffer the lit pass draws into: the window's as the
+// window system reports it, or an offscreen target's.
 struct FramebufferSize {
     int width;
     int height;
@@ -11,10 +9,3 @@ struct FramebufferSize {
     // A minimised window may report no pixels: nothing can be drawn then.
     bool hasArea() const { return width > 0 && height > 0; }
 };
-
-// Called by the frame loop with the framebuffer's size, at start-up and on
-// every resize.
-void reportFramebufferSize(int width, int height);
-FramebufferSize currentFramebufferSize();
-// Back to "no report yet" (tests and tools).
-void resetFramebufferSize();

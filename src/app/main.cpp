@@ -11,17 +11,19 @@
 #include "app/console_wait.h"
 #include "app/controls.h"
 #include "app/frame_clock.h"
-#include "app/framebuffer_size.h"
 #include "app/scene_driver.h"
 
 namespace {
 
 GLFWwindow* window = nullptr;
+// The window's framebuffer as the window system last reported it.
+FramebufferSize windowFramebuffer{0, 0};
 
-// The lit pass and the main camera follow the framebuffer's size from the next frame on.
+// The viewport set here holds only until the lit pass sets its own; the loop
+// hands the new size to the lit pass and the main camera at the next frame.
 void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
-    reportFramebufferSize(width, height);
+    windowFramebuffer = {width, height};
 }
 
 }  // namespace
@@ -50,11 +52,10 @@ int main() {
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
     // On a HiDPI screen the framebuffer is larger than the window from the start.
-    int framebufferWidth = 0, framebufferHeight = 0;
-    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-    reportFramebufferSize(framebufferWidth, framebufferHeight);
+    glfwGetFramebufferSize(window, &windowFramebuffer.width, &windowFramebuffer.height);
 
     SceneDriver driver;
+    driver.followFramebuffer(windowFramebuffer);
     driver.prepareCameraPaths();
 
     if (!gladLoadGL(glfwGetProcAddress)) {
@@ -76,7 +77,7 @@ int main() {
             holdFrameClock(clock, now);
         else
             advanceFrameClock(clock, now);
-        controls.turnCamera();
+        controls.followMouse();
         for (unsigned due = takeDueSteps(clock, controls.stepsRun()); due > 0; --due) {
             controls.moveCamera();
             if (controls.sceneRuns())
@@ -84,7 +85,8 @@ int main() {
         }
 
         driver.setRenderSwitches();
-        if (!currentFramebufferSize().hasArea()) {
+        driver.followFramebuffer(windowFramebuffer);
+        if (!windowFramebuffer.hasArea()) {
             // Minimised: nothing to draw into; sleep until an event or the next step is due.
             glfwWaitEventsTimeout(kFixedStepSeconds);
             continue;

@@ -3,7 +3,6 @@
 #include <glad/gl.h>
 
 #include "app/config.h"
-#include "app/framebuffer_size.h"
 #include "app/render_state.h"
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
@@ -73,7 +72,7 @@ void SceneDriver::renderPasses() {
     shadowFilter->bindForLitPass();
 
     // Lit pass over the whole framebuffer, whatever size the window now has.
-    const FramebufferSize lit = currentFramebufferSize();
+    const FramebufferSize lit = framebufferSize();
     glViewport(0, 0, lit.width, lit.height);
     glBindFramebuffer(GL_FRAMEBUFFER, litFramebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
@@ -86,8 +85,20 @@ void SceneDriver::renderPasses() {
 
 void SceneDriver::drawEnvironmentObjects() { ::drawEnvironmentObjects(*scene, captures); }
 
+void SceneDriver::followFramebuffer(FramebufferSize size) {
+    framebufferHanded_ = true;
+    framebuffer_ = size;
+    mainCamera.followFramebuffer(size.width, size.height);
+}
+
+FramebufferSize SceneDriver::framebufferSize() const {
+    return framebufferHanded_ ? framebuffer_ : FramebufferSize{WINDOW_WIDTH, WINDOW_HEIGHT};
+}
+
 void SceneDriver::shutdown() {
     captures.clear();
-    shadowFilter.reset();
+    // Called after the context is gone: the filter's GL objects are left to
+    // the end of the process, not deleted without a context.
+    static_cast<void>(shadowFilter.release());
     shadowMap.reset();
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/framebuffer_size.h"
+
 class Scene;
 class ShadowMap;
 class ShadowFilter;
@@ -36,6 +38,13 @@ public:
     // Releases the loop's local lists; the scene itself lives until exit.
     void shutdown();
 
+    // The lit pass draws over `size` and the main camera projects with its
+    // aspect from the next frame on (the window's framebuffer, or an
+    // offscreen target). Until a size is handed it is the configured
+    // WINDOW_WIDTH x WINDOW_HEIGHT.
+    void followFramebuffer(FramebufferSize size);
+    FramebufferSize framebufferSize() const;
+
     // Framebuffer the lit pass draws into: the window's (0) for the demo, an
     // offscreen one for headless capture.
     unsigned int litFramebuffer = 0;
@@ -44,6 +53,10 @@ public:
     std::unique_ptr<ShadowMap> shadowMap;
     std::unique_ptr<ShadowFilter> shadowFilter;
     std::vector<EnvironmentCapture> captures;
+
+private:
+    bool framebufferHanded_ = false;
+    FramebufferSize framebuffer_{0, 0};
 };
 
 // Latched true in the first fixed step that puts the camera on the route's end point.

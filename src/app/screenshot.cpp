@@ -9,7 +9,7 @@
 
 namespace {
 
-// Enough for a key held down on auto-repeat for a long second.
+// More F12 presses than anyone makes in a second (held-key repeats are not presses).
 constexpr int kMaxScreenshotsPerSecond = 1000;
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/config.h"
-#include "app/framebuffer_size.h"
 #include "camera/camera_route.h"
 
 namespace {
@@ -69,15 +68,19 @@ MainCamera::MainCamera()
 }
 
 glm::mat4 MainCamera::projectionMatrix() {
-    // Read on every call so a resized window applies at the next draw. A
-    // framebuffer without pixels (minimised) is not drawn to; the configured
-    // shape keeps the matrix finite meanwhile.
-    FramebufferSize size = currentFramebufferSize();
-    if (!size.hasArea())
-        size = {WINDOW_WIDTH, WINDOW_HEIGHT};
-    const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+    // Read on every call so a resized window applies at the next draw.
+    const float aspect = framebufferAspect > 0
+                             ? framebufferAspect
+                             : static_cast<float>(WINDOW_WIDTH) / static_cast<float>(WINDOW_HEIGHT);
     projection = glm::perspective(fov * kDegreesToRadians, aspect, kMainNearPlane, kMainFarPlane);
     return projection;
+}
+
+void MainCamera::followFramebuffer(int width, int height) {
+    // A framebuffer without pixels (minimised) is not drawn to; the
+    // configured shape keeps the matrix finite meanwhile.
+    framebufferAspect =
+        width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f;
 }
 
 CubeMapCamera::CubeMapCamera(glm::vec3 position) : Camera(position) {}

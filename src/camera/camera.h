@@ -31,17 +31,22 @@ public:
 };
 
 // The viewer's camera: carries the recorded route and projects with the
-// aspect ratio of the window's framebuffer.
+// aspect ratio of the framebuffer it is handed (followFramebuffer), or of the
+// configured WINDOW_WIDTH x WINDOW_HEIGHT until one is handed.
 class MainCamera : public Camera {
 public:
     MainCamera();
     glm::mat4 projectionMatrix() override;
+    // Projects with width / height from the next call on; a size without
+    // pixels goes back to the configured aspect.
+    void followFramebuffer(int width, int height);
 
     std::vector<glm::vec3> positionKeys, positionPath;
     uint32_t positionIndex = 0;
     std::vector<glm::vec3> directionKeys, directionPath;
     uint32_t directionIndex = 0;
     float fov = 50;
+    float framebufferAspect = 0;  // 0: none handed, the configured aspect
 };
 
 // Square 90-degree camera for rendering the faces of a cube map.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame_clock.h"
 #include "camera/camera.h"
 
 namespace {
@@ -37,7 +36,7 @@ void turnCamera(Camera& camera, float dx, float dy) {
     camera.updateVectors();
 }
 
-glm::vec3 moveStep(const Camera& camera, const MoveKeys& keys) {
+glm::vec3 moveStep(const Camera& camera, const MoveKeys& keys, float stepSeconds) {
     const glm::vec3 worldUp(0, 1, 0);
     const float frontLength = glm::length(camera.front);
     const glm::vec3 forward = frontLength > 0 ? camera.front / frontLength : glm::vec3(0);
@@ -52,5 +51,5 @@ glm::vec3 moveStep(const Camera& camera, const MoveKeys& keys) {
         return glm::vec3(0);
     // Diagonals are no faster than straight moves.
     const float speed = kFreeCameraSpeed * (keys.fast ? kFreeCameraFastFactor : 1.0f);
-    return glm::normalize(direction) * speed * kFixedStepSeconds;
+    return glm::normalize(direction) * speed * stepSeconds;
 }

@@ -6,7 +6,7 @@ class Camera;
 class MainCamera;
 
 // Steering the main camera by hand: the mouse turns it, held keys move it in
-// fixed steps of 1/60 s, so its speed does not depend on the frame rate.
+// the simulation's fixed steps, so its speed does not depend on the frame rate.
 
 constexpr float kFreeCameraSpeed = 12.0f;            // world units per second
 constexpr float kFreeCameraFastFactor = 4.0f;        // with Shift held
@@ -30,5 +30,5 @@ void placeAtRouteStart(MainCamera& camera);
 // right turns right, up looks up. Pitch stays within the limit.
 void turnCamera(Camera& camera, float dx, float dy);
 
-// How far one fixed step carries the camera with these keys held.
-glm::vec3 moveStep(const Camera& camera, const MoveKeys& keys);
+// How far one fixed step of `stepSeconds` carries the camera with these keys held.
+glm::vec3 moveStep(const Camera& camera, const MoveKeys& keys, float stepSeconds);

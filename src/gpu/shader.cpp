@@ -41,9 +41,7 @@ GLuint compileStage(GLenum stage, const std::string& source, const char* failure
 }
 
 void reportLinkFailure(GLuint program) {
-    GLint success = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &success);
-    if (!success) {
+    if (!isLinkedProgram(program)) {
         char infoLog[infoLogCapacity] = {};
         glGetProgramInfoLog(program, infoLogCapacity, nullptr, infoLog);
         std::cout << "ERROR::SHADER::PROGRAM::LINKING_FAILED\n" << infoLog << std::endl;
@@ -106,9 +104,23 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::vect
     glDeleteShader(fragment);
 }
 
+bool isLinkedProgram(unsigned int program) {
+    if (!glIsProgram(program))
+        return false;
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE;
+}
+
 Shader::Shader() : Shader(std::vector<std::string>{}) {}
 
-Shader::Shader(const std::vector<std::string>& defines) {
+Shader::Shader(const std::vector<std::string>& defines) : Shader(std::filesystem::path("Shader"), defines, 0) {}
+
+Shader Shader::depthProgramIn(const std::filesystem::path& directory, const std::vector<std::string>& defines) {
+    return Shader(directory, defines, 0);
+}
+
+Shader::Shader(const std::filesystem::path& directory, const std::vector<std::string>& defines, int) {
     programId = 0;
     std::string vertexCode;
     std::string fragmentCode;
@@ -122,11 +134,12 @@ Shader::Shader(const std::vector<std::string>& defines) {
     try {
         // The geometry file is read last, so losing it alone keeps the other
         // two stages' texts.
-        std::string vertexText = readWhole(vertexFile, "Shader/TestDepthShader.vs");
-        std::string fragmentText = readWhole(fragmentFile, "Shader/TestDepthShader.fs");
+        const auto path = [&directory](const char* file) { return (directory / file).string(); };
+        std::string vertexText = readWhole(vertexFile, path("TestDepthShader.vs").c_str());
+        std::string fragmentText = readWhole(fragmentFile, path("TestDepthShader.fs").c_str());
         vertexCode = withDefines(vertexText, defines);
         fragmentCode = withDefines(fragmentText, defines);
-        geometryCode = withDefines(readWhole(geometryFile, "Shader/TestDepthShader.gs"), defines);
+        geometryCode = withDefines(readWhole(geometryFile, path("TestDepthShader.gs").c_str()), defines);
     } catch (const std::ios_base::failure&) {
         reportReadFailure();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ public:
     Shader();
     // The same with `defines`, as above.
     explicit Shader(const std::vector<std::string>& defines);
+    // The three-stage depth program from the TestDepthShader files in
+    // `directory` instead of "Shader/", with `defines`.
+    static Shader depthProgramIn(const std::filesystem::path& directory, const std::vector<std::string>& defines);
 
     unsigned int programId = 0;
+
+private:
+    Shader(const std::filesystem::path& directory, const std::vector<std::string>& defines, int);
 };
+
+// Whether `program` names a program object whose last link succeeded; asks
+// the driver without raising an error for other names.
+bool isLinkedProgram(unsigned int program);

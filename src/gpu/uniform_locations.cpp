@@ -4,6 +4,8 @@
 
 #include <unordered_map>
 
+#include "gpu/shader.h"
+
 namespace {
 
 using LocationTable = std::unordered_map<std::string, GLint>;
@@ -11,14 +13,6 @@ using LocationTable = std::unordered_map<std::string, GLint>;
 std::unordered_map<GLuint, LocationTable>& tables() {
     static std::unordered_map<GLuint, LocationTable> byProgram;
     return byProgram;
-}
-
-bool isLinkedProgram(GLuint program) {
-    if (!glIsProgram(program))
-        return false;
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    return linked == GL_TRUE;
 }
 
 }  // namespace
@@ -35,3 +29,10 @@ int uniformLocation(unsigned int program, const std::string& name) {
         tables()[program].emplace(name, location);
     return location;
 }
+
+void deleteProgram(unsigned int program) {
+    glDeleteProgram(program);
+    tables().erase(program);
+}
+
+void forgetAllUniformLocations() { tables().clear(); }

@@ -6,7 +6,16 @@
 // not declare it. For a linked program the driver's lookup
 // (glGetUniformLocation) runs once per name; later calls read a per-program
 // table, so callers keep setting uniforms by name without the driver's cost.
-// Programs are never deleted or relinked once linked, so a program name keeps
-// its locations for the whole run. Anything that is not a linked program goes
-// to the driver every time, with the driver's error.
+// Anything that is not a linked program goes to the driver every time, with
+// the driver's error.
+//
+// A table lives as long as its program: delete programs with deleteProgram,
+// so that a later program given the same name starts with an empty table.
 int uniformLocation(unsigned int program, const std::string& name);
+
+// glDeleteProgram, and forgets the program's locations.
+void deleteProgram(unsigned int program);
+
+// Forgets every program's locations: for a new context, whose program names
+// start over, and for tests that reset the process.
+void forgetAllUniformLocations();

@@ -2,6 +2,8 @@
 
 #include <glad/gl.h>
 
+#include <utility>
+
 #include "gpu/cube_map.h"
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
@@ -32,10 +34,34 @@ ShadowFilter::ShadowFilter(int size) : size(size) {
     createFaceFramebuffers(blurredAcross, framebuffers[0]);
     createFaceFramebuffers(filteredCubeMap, framebuffers[1]);
     program = Shader("Shader/ShadowFilter.vs", "Shader/ShadowFilter.fs").programId;
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    linked = status == GL_TRUE;
+    linked = isLinkedProgram(program);
     glGenVertexArrays(1, &vertexArray);
+}
+
+// Zero names are skipped by every glDelete*, so a filter that holds none
+// (moved into an empty one) frees nothing.
+ShadowFilter::~ShadowFilter() {
+    glDeleteFramebuffers(12, &framebuffers[0][0]);
+    const unsigned int textures[2] = {filteredCubeMap, blurredAcross};
+    glDeleteTextures(2, textures);
+    glDeleteVertexArrays(1, &vertexArray);
+    if (program != 0)
+        deleteProgram(program);
+}
+
+// The names change hands both ways: what this filter held is released when
+// the moved-from one goes.
+ShadowFilter::ShadowFilter(ShadowFilter&& other) noexcept : size(other.size) { *this = std::move(other); }
+
+ShadowFilter& ShadowFilter::operator=(ShadowFilter&& other) noexcept {
+    std::swap(filteredCubeMap, other.filteredCubeMap);
+    std::swap(blurredAcross, other.blurredAcross);
+    std::swap(program, other.program);
+    std::swap(linked, other.linked);
+    std::swap(vertexArray, other.vertexArray);
+    std::swap(framebuffers, other.framebuffers);
+    std::swap(size, other.size);
+    return *this;
 }
 
 void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {

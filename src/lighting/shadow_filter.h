@@ -8,6 +8,13 @@ class ShadowFilter {
 public:
     // Faces of `size` x `size` texels, as large as the depth cube map's.
     explicit ShadowFilter(int size);
+    // Owns its textures, framebuffers, program and vertex array: deleted with
+    // it, handed over on a move, never copied.
+    ~ShadowFilter();
+    ShadowFilter(ShadowFilter&& other) noexcept;
+    ShadowFilter& operator=(ShadowFilter&& other) noexcept;
+    ShadowFilter(const ShadowFilter&) = delete;
+    ShadowFilter& operator=(const ShadowFilter&) = delete;
 
     // Filters `depthCubeMap` (distance to the light over `farPlane`) into
     // `filteredCubeMap`. Leaves the framebuffer, the viewport, the program and

@@ -7,6 +7,9 @@
 class PointLight;
 class Scene;
 
+// Texels along each side of a face of the depth cube map.
+constexpr int kShadowMapSize = 256;
+
 // Depth cube map around the shadow-casting point light, rendered in one pass
 // through a layered framebuffer attachment and a geometry shader.
 class ShadowMap {
@@ -20,8 +23,8 @@ public:
 
     unsigned int depthCubeMap = 0;
     unsigned int framebuffer = 0;
-    int width = 256;
-    int height = 256;
+    int width = kShadowMapSize;
+    int height = kShadowMapSize;
     glm::mat4 projection;
     std::vector<glm::mat4> lightViews;
     std::vector<glm::mat4> lightSpaceMatrices;

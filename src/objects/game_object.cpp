@@ -7,6 +7,7 @@
 #include "camera/frustum.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
+#include "lighting/lit_pass_defines.h"
 #include "objects/fog_drift.h"
 
 namespace {
@@ -33,8 +34,8 @@ constexpr float kDegreesToRadians = 0.017453292f;
 }  // namespace
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-                       DirectionalLight* directionalLight, const ProgramFeatures& features)
-    : programFeatures(features), camera(camera), position(position), pointLights(pointLights),
+                       DirectionalLight* directionalLight, const ProgramOmissions& features)
+    : programOmissions(features), camera(camera), position(position), pointLights(pointLights),
       directionalLight(directionalLight) {
     boundingBox = new BoundingBox();
     boundingBox->program = Shader("Shader/boundingBox.vert", "Shader/boundingBox.frag").programId;
@@ -46,7 +47,7 @@ GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLigh
         if (kind == DEPTH_SHADER)
             shaders[kind] = new Shader(features.depth);
         else if (kind == SHADOW_SHADER)
-            shaders[kind] = new Shader(files.vertex, files.fragment, features.lit);
+            shaders[kind] = new Shader(files.vertex, files.fragment, litPassDefines(features.lit));
         else
             shaders[kind] = new Shader(files.vertex, files.fragment);
     }

@@ -25,7 +25,7 @@ public:
     // `features` name the code the lit and depth passes' programs leave out
     // for this object (program_features.h); none gives the whole programs.
     GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-               DirectionalLight* directionalLight, const ProgramFeatures& features = {});
+               DirectionalLight* directionalLight, const ProgramOmissions& features = {});
     GameObject(const GameObject&) = default;  // shares programs, model and box with the source
     GameObject& operator=(const GameObject&) = delete;
     virtual ~GameObject() = default;
@@ -56,7 +56,7 @@ public:
     std::array<Shader*, kShaderTypeCount> shaders{};
     // What the lit and depth programs were built without, for tools that
     // build the same programs from other sources.
-    ProgramFeatures programFeatures;
+    ProgramOmissions programOmissions;
     unsigned int environmentCubeMap = 0;
     std::vector<glm::vec3> pathPoints;
     unsigned int pathIndex = 0;

@@ -1,7 +1,5 @@
 #include "objects/meshes_in_view.h"
 
-#include "camera/frustum.h"
-#include "gpu/model.h"
 #include "objects/bounding_box.h"
 
 bool meshMayBeVisible(const Mesh& mesh, const glm::mat4& modelMatrix, const Frustum& view) {
@@ -9,14 +7,6 @@ bool meshMayBeVisible(const Mesh& mesh, const glm::mat4& modelMatrix, const Frus
     return view.isBoxVisible(box.min, box.max);
 }
 
-unsigned int drawMeshesInView(const Model& model, unsigned int program, const glm::mat4& modelMatrix,
-                              const Frustum& view) {
-    unsigned int drawn = 0;
-    for (const Mesh& mesh : model.meshes) {
-        if (!meshMayBeVisible(mesh, modelMatrix, view))
-            continue;
-        mesh.draw(program);
-        ++drawn;
-    }
-    return drawn;
+unsigned int drawMeshesInView(const Model& model, unsigned int program, const glm::mat4& modelMatrix, Camera& camera) {
+    return forEachMeshInView(model, modelMatrix, camera, [program](const Mesh& mesh) { mesh.draw(program); });
 }

@@ -102,7 +102,7 @@ public:
          DirectionalLight* directionalLight, int kind);
     Shader* render(ShaderType kind) override;
 
-    bool isPine = false;  // pines are drawn without normal mapping in the lit pass
+    bool isPine = false;  // built with the pine model (kind 2)
 };
 
 // The scene's moving light: flies its key points and carries a point light.

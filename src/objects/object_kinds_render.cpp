@@ -1,5 +1,4 @@
 // How each object class renders with each program kind.
-#include "app/render_state.h"
 #include "objects/object_kinds.h"
 #include "objects/render_by_kind.h"
 
@@ -18,48 +17,48 @@ constexpr KindActions kReflectingKinds = {KindAction::Nothing, KindAction::Nothi
 
 }  // namespace
 
-Shader* Land::render(ShaderType kind) { return renderByKind(*this, kind, "Land", kStandardKinds, false); }
+Shader* Land::render(ShaderType kind) { return renderByKind(*this, kind, "Land", kStandardKinds); }
 
 Shader* Cottage::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Cottage", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Cottage", kStandardKinds);
 }
 
 Shader* Bridge::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Bridge", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Bridge", kStandardKinds);
 }
 
 Shader* Viking::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Viking", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Viking", kStandardKinds);
 }
 
 Shader* VikingSign::render(ShaderType kind) {
-    return renderByKind(*this, kind, "VikingSign", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "VikingSign", kStandardKinds);
 }
 
 Shader* Skeleton::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Skeleton", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Skeleton", kStandardKinds);
 }
 
 Shader* Sword::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Sword", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Sword", kStandardKinds);
 }
 
 Shader* Shield::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Shield", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Shield", kStandardKinds);
 }
 
 Shader* Axe::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Axe", kStandardKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Axe", kStandardKinds);
 }
 
 Shader* Tree::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Tree", kTreeKinds, isPine ? false : normalMappingEnabled);
+    return renderByKind(*this, kind, "Tree", kTreeKinds);
 }
 
 Shader* Firefly::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Firefly", kFireflyKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Firefly", kFireflyKinds);
 }
 
 Shader* Test_EnironmentMappingObject::render(ShaderType kind) {
-    return renderByKind(*this, kind, "Test_EnironmentMappingObject", kReflectingKinds, normalMappingEnabled);
+    return renderByKind(*this, kind, "Test_EnironmentMappingObject", kReflectingKinds);
 }

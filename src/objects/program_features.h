@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,8 @@
 // programs only.
 
 // Lit pass (Shader/ShadowMapShader.fs): the object never draws with normal
-// mapping ("NormalMappingEnabled" is always false for it): no normal-map
-// fetch, no tangent frame.
+// mapping: no normal-map fetch, no tangent frame, and its lit-pass upload
+// sets "NormalMappingEnabled" false (render_by_kind.cpp asks litMapsNormals).
 inline const std::string kNoNormalMapping = "NO_NORMAL_MAPPING";
 // Lit pass: the object's materials carry no ground detail map (its alpha of
 // 128 marks one), so the detail fetch could never change a pixel.
@@ -21,14 +22,21 @@ inline const std::string kNoDetailMap = "NO_DETAIL_MAP";
 inline const std::string kNoCutOuts = "NO_CUT_OUTS";
 
 // The defines of an object's lit-pass and depth-pass programs.
-struct ProgramFeatures {
+
+
+// The defines of an object's lit-pass and depth-pass programs: the code each
+// leaves out.
+struct ProgramOmissions {
     std::vector<std::string> lit;
     std::vector<std::string> depth;
+
+    // Whether the object's lit pass may map normals at all.
+    bool litMapsNormals() const { return std::find(lit.begin(), lit.end(), kNoNormalMapping) == lit.end(); }
 };
 
 // Per object class: the ground, the trees (the pine never maps normals; both
 // kinds cut leaves out) and every other object.
-inline const ProgramFeatures kGroundPrograms = {{kNoNormalMapping}, {kNoCutOuts}};
-inline const ProgramFeatures kPinePrograms = {{kNoNormalMapping, kNoDetailMap}, {}};
-inline const ProgramFeatures kLeafyTreePrograms = {{kNoDetailMap}, {}};
-inline const ProgramFeatures kObjectPrograms = {{kNoDetailMap}, {kNoCutOuts}};
+inline const ProgramOmissions kGroundPrograms = {{kNoNormalMapping}, {kNoCutOuts}};
+inline const ProgramOmissions kPinePrograms = {{kNoNormalMapping, kNoDetailMap}, {}};
+inline const ProgramOmissions kLeafyTreePrograms = {{kNoDetailMap}, {}};
+inline const ProgramOmissions kObjectPrograms = {{kNoDetailMap}, {kNoCutOuts}};

@@ -16,7 +16,7 @@ const PointLight* shadowCastingLight(const GameObject& object) {
     return object.pointLights && !object.pointLights->empty() ? object.pointLights->front() : nullptr;
 }
 
-void uploadKind(GameObject& object, ShaderType kind, bool shadowNormalMapping) {
+void uploadKind(GameObject& object, ShaderType kind) {
     Shader* shader = object.shaders[kind];
     const PointLight* light = shadowCastingLight(object);
     switch (kind) {
@@ -32,8 +32,8 @@ void uploadKind(GameObject& object, ShaderType kind, bool shadowNormalMapping) {
             setDepthUniformsWithoutLight(shader, shadowTransforms, object.modelMatrix, kShadowFarPlane);
         break;
     case SHADOW_SHADER:
-        setLitUniforms(shader, object.camera, object.pointLights, object.directionalLight, shadowNormalMapping,
-                       object.modelMatrix);
+        setLitUniforms(shader, object.camera, object.pointLights, object.directionalLight,
+                       normalMappingEnabled && object.programOmissions.litMapsNormals(), object.modelMatrix);
         if (light)
             setShadowUniforms(shader, object.modelMatrix, glm::vec4(light->position, 1.0f), kShadowNearPlane,
                               kShadowFarPlane);
@@ -55,8 +55,7 @@ void uploadKind(GameObject& object, ShaderType kind, bool shadowNormalMapping) {
 
 }  // namespace
 
-Shader* renderByKind(GameObject& object, ShaderType kind, const char* className, const KindActions& actions,
-                     bool shadowNormalMapping) {
+Shader* renderByKind(GameObject& object, ShaderType kind, const char* className, const KindActions& actions) {
     if (!isShaderType(kind)) {
         std::cout << "Shader kind " << static_cast<int>(kind) << " does not exist; " << className
                   << " is not drawn!" << std::endl;
@@ -64,7 +63,7 @@ Shader* renderByKind(GameObject& object, ShaderType kind, const char* className,
     }
     switch (actions[kind]) {
     case KindAction::Upload:
-        uploadKind(object, kind, shadowNormalMapping);
+        uploadKind(object, kind);
         break;
     case KindAction::Message:
         std::cout << shaderTypeName(kind) << " is not implemented for " << className << "!" << std::endl;

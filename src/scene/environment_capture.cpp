@@ -43,6 +43,7 @@ EnvironmentCapture::EnvironmentCapture(int size, glm::vec3 position, Scene* scen
         reportFramebufferStatus(status);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Back to the settings' size; the lit pass sets its own viewport anyway.
     glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
     glDeleteRenderbuffers(1, &depthBuffer);
     glDeleteFramebuffers(1, &framebuffer);

@@ -185,10 +185,8 @@ void Scene::drawLand(ShaderType kind) {
     if (!shader)
         return;
     if ((kind == SHADOW_SHADER || kind == LIGHT_SHADER) && copy.model && camera) {
-        Frustum view;
-        view.updateFromCamera(*camera);
         glUseProgram(shader->programId);
-        drawMeshesInView(*copy.model, shader->programId, copy.modelMatrix, view);
+        drawMeshesInView(*copy.model, shader->programId, copy.modelMatrix, *camera);
     } else {
         copy.drawModel(shader);
     }

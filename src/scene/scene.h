@@ -23,7 +23,8 @@ public:
     // Draws the quick set, culled against a frustum fresh from `camera`; the
     // depth pass culls against the shadow-casting light's reach instead.
     void renderQuick(ShaderType kind);
-    // Draws the full set against the frustum as the last quick pass left it.
+    // Draws the full set, culled against the scene's frustum as it stands:
+    // only the quick pass refreshes it, so in the full variant nothing is culled.
     void renderFull(ShaderType kind);
     // The pass that QUICK_RENDER selects.
     void render(ShaderType kind);

@@ -46,11 +46,6 @@ struct PassRecord {
     }
 };
 
-void useFrameSize(FrameSize size) {
-    WINDOW_WIDTH = size.width;
-    WINDOW_HEIGHT = size.height;
-}
-
 template <class Draw>
 FrameCost measureFrame(CpuSampler& sampler, int account, Draw draw) {
     const double wall0 = wallSeconds();
@@ -122,52 +117,83 @@ struct Comparison {
     }
 };
 
-}  // namespace
+// One benchmark run: the targets, the floor pass and the optional second
+// program set, then the sampled route and the report.
+class BenchmarkRun {
+public:
+    BenchmarkRun(SceneDriver& driver, const BenchmarkOptions& options)
+        : driver(driver), options(options), scene(*driver.scene), sizeCount(options.sizes.size()),
+          targets(sizeCount), comparisons(sizeCount), records(sizeCount * 2) {}
 
-int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTimes startup, double mainEntered) {
-    const std::size_t sizeCount = options.sizes.size();
-    std::vector<OffscreenTarget> targets(sizeCount);
-    for (std::size_t i = 0; i < sizeCount; ++i) {
-        std::string error;
+    // Targets, floor program and compared programs; false with a message.
+    bool prepare();
+    void reportStartup(StartupTimes startup, double mainEntered);
+    void warmUp();
+    // Times every sampled step of the route; returns whether the floor's
+    // primitives matched the lit pass' at every step.
+    bool sampleRoute();
+    void report() const;
+
+private:
+    void demoFrame(std::size_t i) { renderDemoFrame(driver, targets[i]); }
+    void floorFrame(std::size_t i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
+        floor.draw(scene, options.sizes[i].width, options.sizes[i].height);
+    }
+    void sampleStep(int step, std::ofstream& csv);
+    // The floor must send the lit pass' primitives; checked off the clock.
+    void checkPrimitives(int step);
+    void reportSize(std::size_t i) const;
+
+    SceneDriver& driver;
+    const BenchmarkOptions& options;
+    Scene& scene;
+    const std::size_t sizeCount;
+    std::vector<OffscreenTarget> targets;
+    FloorPass floor;
+    std::unique_ptr<ProgramSwap> swap;
+    std::vector<Comparison> comparisons;
+    CpuSampler sampler;
+    bool sampling = false;
+    std::vector<PassRecord> records;
+    int last = 0;
+    int samples = 0;
+    int primitiveChecks = 0;
+    int primitiveMismatches = 0;
+};
+
+bool BenchmarkRun::prepare() {
+    std::string error;
+    for (std::size_t i = 0; i < sizeCount; ++i)
         if (!targets[i].create(options.sizes[i].width, options.sizes[i].height, error)) {
             std::cerr << "skaldmark-benchmark: " << error << std::endl;
-            return 1;
+            return false;
         }
+    if (!floor.create(error)) {
+        std::cerr << "skaldmark-benchmark: " << error << std::endl;
+        return false;
     }
-    FloorPass floor;
-    std::string floorError;
-    if (!floor.create(floorError)) {
-        std::cerr << "skaldmark-benchmark: " << floorError << std::endl;
-        return 1;
-    }
-    Scene& scene = *driver.scene;
-    std::unique_ptr<ProgramSwap> swap;
     if (!options.comparePrograms.empty()) {
         swap = std::make_unique<ProgramSwap>(scene, *driver.shadowFilter, options.comparePrograms);
         if (!swap->ok()) {
             std::cerr << "skaldmark-benchmark: " << swap->failure() << std::endl;
-            return 1;
+            return false;
         }
     }
-    std::vector<Comparison> comparisons(sizeCount);
+    return true;
+}
 
-    auto demoFrame = [&](std::size_t i) {
-        useFrameSize(options.sizes[i]);
-        renderDemoFrame(driver, targets[i]);
-    };
-    auto floorFrame = [&](std::size_t i) {
-        glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
-        floor.draw(scene, options.sizes[i].width, options.sizes[i].height);
-    };
-
+void BenchmarkRun::reportStartup(StartupTimes startup, double mainEntered) {
     demoFrame(0);
     glFinish();
     startup.firstFrame = wallSeconds() - mainEntered;
     std::cout << "Start-up, seconds since main was entered: settings and route " << startup.settingsAndPaths
               << ", context " << startup.context << ", scene built " << startup.scene << ", reflections captured "
               << startup.environmentCapture << ", first frame finished " << startup.firstFrame << std::endl;
+}
 
-    // Warm-up: llvmpipe compiles each program variant on its first draw.
+// llvmpipe compiles each program variant on its first draw.
+void BenchmarkRun::warmUp() {
     for (int frame = 0; frame < options.warmupFrames; ++frame)
         for (std::size_t i = 0; i < sizeCount; ++i) {
             demoFrame(i);
@@ -180,10 +206,11 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
             glFinish();
         }
     checkGLErrors("Benchmark:: OpenGL error: ");
+}
 
-    CpuSampler sampler;
+bool BenchmarkRun::sampleRoute() {
     std::string samplerError;
-    const bool sampling = sampler.start(options.sampleMicroseconds, samplerError);
+    sampling = sampler.start(options.sampleMicroseconds, samplerError);
     if (!sampling)
         std::cout << "No CPU sampling: " << samplerError << std::endl;
 
@@ -191,92 +218,112 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
     csv << "step,width,height,pass,frame_ms,submit_ms,main_cpu_ms,workers_cpu_ms\n";
 
     const int routeEnd = mainCamera.positionPath.empty() ? 0 : static_cast<int>(mainCamera.positionPath.size()) - 1;
-    const int last = options.lastStep >= 0 ? options.lastStep : routeEnd;
-    std::vector<PassRecord> records(sizeCount * 2);
+    last = options.lastStep >= 0 ? options.lastStep : routeEnd;
     int stepsTaken = 0;
-    int samples = 0;
-    int primitiveChecks = 0;
-    int primitiveMismatches = 0;
     for (int step = 0; step <= last; step += options.stride) {
         for (; stepsTaken < step; ++stepsTaken)
             driver.fixedStep();
-        for (std::size_t i = 0; i < sizeCount; ++i) {
-            const FrameCost costs[2] = {measureFrame(sampler, static_cast<int>(i * 2 + DEMO), [&] { demoFrame(i); }),
-                                        measureFrame(sampler, static_cast<int>(i * 2 + FLOOR), [&] { floorFrame(i); })};
-            for (int pass : {DEMO, FLOOR}) {
-                records[i * 2 + pass].add(costs[pass]);
-                csv << step << ',' << options.sizes[i].width << ',' << options.sizes[i].height << ','
-                    << kPassNames[pass] << ',' << costs[pass].frame << ',' << costs[pass].submit << ','
-                    << costs[pass].mainCpu << ',' << costs[pass].workersCpu << '\n';
-            }
-        }
-        if (swap)
-            for (std::size_t i = 0; i < sizeCount; ++i)
-                comparisons[i].sample(sampler, *swap, [&] { demoFrame(i); });
-        checkGLErrors("Benchmark:: OpenGL error: ");
-
-        // The floor must send the lit pass' primitives; checked off the clock.
-        const std::size_t smallest = sizeCount - 1;
-        useFrameSize(options.sizes[smallest]);
-        glBindFramebuffer(GL_FRAMEBUFFER, targets[smallest].framebuffer);
-        const GLuint64 litPrimitives = primitivesOf([&] {
-            scene.render(SHADOW_SHADER);
-            driver.drawEnvironmentObjects();
-        });
-        const GLuint64 floorPrimitives = primitivesOf([&] { floorFrame(smallest); });
-        ++primitiveChecks;
-        if (litPrimitives != floorPrimitives) {
-            ++primitiveMismatches;
-            std::cout << "Step " << step << ": the floor drew " << floorPrimitives << " primitives, the lit pass "
-                      << litPrimitives << std::endl;
-        }
+        sampleStep(step, csv);
         if (++samples % 20 == 0)
             std::cerr << "  step " << step << " of " << last << std::endl;
     }
     sampler.stop();
     checkGLErrors("Benchmark:: OpenGL error: ");
+    return primitiveMismatches == 0;
+}
 
+void BenchmarkRun::sampleStep(int step, std::ofstream& csv) {
+    for (std::size_t i = 0; i < sizeCount; ++i) {
+        const FrameCost costs[2] = {measureFrame(sampler, static_cast<int>(i * 2 + DEMO), [&] { demoFrame(i); }),
+                                    measureFrame(sampler, static_cast<int>(i * 2 + FLOOR), [&] { floorFrame(i); })};
+        for (int pass : {DEMO, FLOOR}) {
+            records[i * 2 + pass].add(costs[pass]);
+            csv << step << ',' << options.sizes[i].width << ',' << options.sizes[i].height << ','
+                << kPassNames[pass] << ',' << costs[pass].frame << ',' << costs[pass].submit << ','
+                << costs[pass].mainCpu << ',' << costs[pass].workersCpu << '\n';
+        }
+    }
+    if (swap)
+        for (std::size_t i = 0; i < sizeCount; ++i)
+            comparisons[i].sample(sampler, *swap, [&] { demoFrame(i); });
+    checkGLErrors("Benchmark:: OpenGL error: ");
+    checkPrimitives(step);
+}
+
+void BenchmarkRun::checkPrimitives(int step) {
+    const std::size_t smallest = sizeCount - 1;
+    driver.followFramebuffer({targets[smallest].width, targets[smallest].height});
+    glBindFramebuffer(GL_FRAMEBUFFER, targets[smallest].framebuffer);
+    const GLuint64 litPrimitives = primitivesOf([&] {
+        scene.render(SHADOW_SHADER);
+        driver.drawEnvironmentObjects();
+    });
+    const GLuint64 floorPrimitives = primitivesOf([&] { floorFrame(smallest); });
+    ++primitiveChecks;
+    if (litPrimitives != floorPrimitives) {
+        ++primitiveMismatches;
+        std::cout << "Step " << step << ": the floor drew " << floorPrimitives << " primitives, the lit pass "
+                  << litPrimitives << std::endl;
+    }
+}
+
+void BenchmarkRun::report() const {
     std::cout << "\nSampled steps: " << samples << " (0 to " << last << ", every " << options.stride
               << "); the floor's primitives matched the lit pass' at " << primitiveChecks - primitiveMismatches
               << " of " << primitiveChecks << "; frame times in " << options.csvFile << "\n";
-    for (std::size_t i = 0; i < sizeCount; ++i) {
-        const PassRecord& demo = records[i * 2 + DEMO];
-        const PassRecord& flat = records[i * 2 + FLOOR];
-        const double demoMedian = median(demo.frame);
-        const double floorMedian = median(flat.frame);
-        std::cout << "\n" << options.sizes[i].width << "x" << options.sizes[i].height << "\n"
-                  << "  demo frame   median " << milliseconds(demoMedian) << ", 95th percentile "
-                  << milliseconds(percentile(demo.frame, 95)) << "\n"
-                  << "  floor frame  median " << milliseconds(floorMedian) << ", 95th percentile "
-                  << milliseconds(percentile(flat.frame, 95)) << "\n"
-                  << "  demo / floor (medians) " << (floorMedian > 0 ? demoMedian / floorMedian : 0.0) << "\n";
-        if (swap) {
-            const Comparison& c = comparisons[i];
-            std::cout << "  --compare-programs, " << kComparePairs << " alternating pairs per step: demo frame median "
-                      << milliseconds(median(c.shipped)) << " shipped, " << milliseconds(median(c.other))
-                      << " compared; compared / shipped per step: median " << median(c.ratio) << ", mean "
-                      << mean(c.ratio) << "\n";
-        }
-        for (int pass : {DEMO, FLOOR}) {
-            const PassRecord& record = records[i * 2 + pass];
-            std::cout << "  " << kPassNames[pass] << " CPU per frame (mean): main thread "
-                      << milliseconds(mean(record.mainCpu)) << ", renderer's worker threads "
-                      << milliseconds(mean(record.workersCpu)) << "\n";
-            if (!sampling)
-                continue;
-            const CpuSampler::Counts counts = sampler.counts(static_cast<int>(i * 2 + pass));
-            const double total = static_cast<double>(std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}));
-            if (total == 0)
-                continue;
-            std::cout << "    main thread by owner (" << static_cast<std::uint64_t>(total) << " samples):";
-            for (int owner = 0; owner < kCodeOwnerCount; ++owner) {
-                const double share = static_cast<double>(counts[owner]) / total;
-                std::cout << " " << codeOwnerName(static_cast<CodeOwner>(owner)) << " "
-                          << milliseconds(share * mean(record.mainCpu)) << " (" << static_cast<int>(share * 100 + 0.5)
-                          << "%)" << (owner + 1 < kCodeOwnerCount ? "," : "\n");
-            }
+    for (std::size_t i = 0; i < sizeCount; ++i)
+        reportSize(i);
+    std::cout << std::flush;
+}
+
+void BenchmarkRun::reportSize(std::size_t i) const {
+    const PassRecord& demo = records[i * 2 + DEMO];
+    const PassRecord& flat = records[i * 2 + FLOOR];
+    const double demoMedian = median(demo.frame);
+    const double floorMedian = median(flat.frame);
+    std::cout << "\n" << options.sizes[i].width << "x" << options.sizes[i].height << "\n"
+              << "  demo frame   median " << milliseconds(demoMedian) << ", 95th percentile "
+              << milliseconds(percentile(demo.frame, 95)) << "\n"
+              << "  floor frame  median " << milliseconds(floorMedian) << ", 95th percentile "
+              << milliseconds(percentile(flat.frame, 95)) << "\n"
+              << "  demo / floor (medians) " << (floorMedian > 0 ? demoMedian / floorMedian : 0.0) << "\n";
+    if (swap) {
+        const Comparison& c = comparisons[i];
+        std::cout << "  --compare-programs, " << kComparePairs << " alternating pairs per step: demo frame median "
+                  << milliseconds(median(c.shipped)) << " shipped, " << milliseconds(median(c.other))
+                  << " compared; compared / shipped per step: median " << median(c.ratio) << ", mean "
+                  << mean(c.ratio) << "\n";
+    }
+    for (int pass : {DEMO, FLOOR}) {
+        const PassRecord& record = records[i * 2 + pass];
+        std::cout << "  " << kPassNames[pass] << " CPU per frame (mean): main thread "
+                  << milliseconds(mean(record.mainCpu)) << ", renderer's worker threads "
+                  << milliseconds(mean(record.workersCpu)) << "\n";
+        if (!sampling)
+            continue;
+        const CpuSampler::Counts counts = sampler.counts(static_cast<int>(i * 2 + pass));
+        const double total = static_cast<double>(std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}));
+        if (total == 0)
+            continue;
+        std::cout << "    main thread by owner (" << static_cast<std::uint64_t>(total) << " samples):";
+        for (int owner = 0; owner < kCodeOwnerCount; ++owner) {
+            const double share = static_cast<double>(counts[owner]) / total;
+            std::cout << " " << codeOwnerName(static_cast<CodeOwner>(owner)) << " "
+                      << milliseconds(share * mean(record.mainCpu)) << " (" << static_cast<int>(share * 100 + 0.5)
+                      << "%)" << (owner + 1 < kCodeOwnerCount ? "," : "\n");
         }
     }
-    std::cout << std::flush;
-    return primitiveMismatches == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTimes startup, double mainEntered) {
+    BenchmarkRun run(driver, options);
+    if (!run.prepare())
+        return 1;
+    run.reportStartup(startup, mainEntered);
+    run.warmUp();
+    const bool primitivesMatched = run.sampleRoute();
+    run.report();
+    return primitivesMatched ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "gpu/model.h"
+#include "gpu/shader.h"
 #include "objects/bounding_box.h"
 #include "objects/game_object.h"
 #include "objects/meshes_in_view.h"
@@ -57,11 +58,9 @@ bool FloorPass::create(std::string& error) {
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!error.empty())
         return false;
-    if (!linked) {
+    if (!isLinkedProgram(program)) {
         error = "the flat program does not link";
         return false;
     }
@@ -69,18 +68,19 @@ bool FloorPass::create(std::string& error) {
     return true;
 }
 
-void FloorPass::drawModel(const Model* model, const glm::mat4& modelMatrix, const Frustum* meshView) {
+void FloorPass::drawMesh(const Mesh& mesh) {
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+}
+
+void FloorPass::drawModel(const Model* model, const glm::mat4& modelMatrix) {
     if (!model)
         return;
     const glm::mat4 mvp = viewProjection * modelMatrix;
     glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
-    for (const Mesh& mesh : model->meshes) {
-        if (meshView && !meshMayBeVisible(mesh, modelMatrix, *meshView))
-            continue;
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-        ++drawCalls;
-    }
+    for (const Mesh& mesh : model->meshes)
+        drawMesh(mesh);
 }
 
 // Culled as GameObject::draw culls: the model's extents carried through the
@@ -134,10 +134,12 @@ void FloorPass::draw(Scene& drawnScene, int width, int height) {
     drawObject(drawnScene.firefly, kFireflyDrawScale);
     // The land as the lit pass draws it: never culled as a whole, but without
     // the tiles wholly outside the camera's view, in either variant.
-    if (drawnScene.land) {
-        Frustum landView;
-        landView.updateFromCamera(*drawnScene.camera);
-        drawModel(drawnScene.land->model, drawnScene.land->modelMatrix, &landView);
+    if (drawnScene.land && drawnScene.land->model) {
+        const glm::mat4& landMatrix = drawnScene.land->modelMatrix;
+        const glm::mat4 mvp = viewProjection * landMatrix;
+        glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
+        forEachMeshInView(*drawnScene.land->model, landMatrix, *drawnScene.camera,
+                          [this](const Mesh& mesh) { drawMesh(mesh); });
     }
     drawObject(drawnScene.cottage);
     drawObject(drawnScene.bridge);

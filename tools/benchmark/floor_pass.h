@@ -7,6 +7,7 @@
 
 class Frustum;
 class GameObject;
+class Mesh;
 class Model;
 class Scene;
 struct InstancePlacement;
@@ -27,8 +28,8 @@ public:
     unsigned int drawCalls = 0;  // of the last draw
 
 private:
-    // With `meshView`, skips the meshes wholly outside it.
-    void drawModel(const Model* model, const glm::mat4& modelMatrix, const Frustum* meshView = nullptr);
+    void drawMesh(const Mesh& mesh);
+    void drawModel(const Model* model, const glm::mat4& modelMatrix);
     void drawObject(const GameObject* object, float extraScale = 1.0f);
     void drawInstances(const GameObject* object, const std::vector<InstancePlacement>& placements);
     bool visible(const GameObject* object, const glm::mat4& modelMatrix) const;

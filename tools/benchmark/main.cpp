@@ -106,10 +106,8 @@ int main(int argc, char** argv) {
     loadConfig(configPath.string());
     if (AUTOMATIC_CAMERA_MOVEMENT == 0)
         return fail(kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + configPath.string() + ": there is no flight");
-    // The lit pass and the camera's aspect follow the configured frame size.
+    // Each frame's lit pass and camera follow the target it draws into.
     const FrameSize first = soak ? soakOptions.size : bench.sizes.front();
-    WINDOW_WIDTH = first.width;
-    WINDOW_HEIGHT = first.height;
     SceneDriver driver;
     driver.prepareCameraPaths();
     startup.settingsAndPaths = wallSeconds() - mainEntered;

@@ -1,10 +1,10 @@
 #include "program_swap.h"
 
-#include <glad/gl.h>
-
 #include <utility>
 
 #include "gpu/shader.h"
+#include "gpu/uniform_locations.h"
+#include "lighting/lit_pass_defines.h"
 #include "lighting/shadow_filter.h"
 #include "objects/game_object.h"
 #include "scene/scene.h"
@@ -13,53 +13,51 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool linked(unsigned int program) {
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    return status == GL_TRUE;
-}
-
-std::string inShaders(const fs::path& runDirectory, const char* file) {
-    return (runDirectory / "Shader" / file).string();
-}
-
-// The depth program reads its files relative to the working directory.
-Shader* depthProgramIn(const fs::path& runDirectory, const std::vector<std::string>& defines) {
-    const fs::path here = fs::current_path();
-    fs::current_path(runDirectory);
-    Shader* shader = new Shader(defines);
-    fs::current_path(here);
-    return shader;
+std::unique_ptr<Shader> twoStage(const fs::path& shaders, const char* stem,
+                                 const std::vector<std::string>& defines = {}) {
+    return std::make_unique<Shader>((shaders / (std::string(stem) + ".vs")).string().c_str(),
+                                    (shaders / (std::string(stem) + ".fs")).string().c_str(), defines);
 }
 
 }  // namespace
 
 ProgramSwap::ProgramSwap(Scene& scene, ShadowFilter& filter, const fs::path& runDirectory) : filter(filter) {
-    const fs::path directory = fs::absolute(runDirectory);
+    const fs::path shaders = fs::absolute(runDirectory) / "Shader";
     for (GameObject* object : scene.gameObjects) {
-        const ProgramFeatures& features = object->programFeatures;
-        const std::pair<ShaderType, Shader*> built[] = {
-            {SHADOW_SHADER, new Shader(inShaders(directory, "ShadowMapShader.vs").c_str(),
-                                       inShaders(directory, "ShadowMapShader.fs").c_str(), features.lit)},
-            {DEPTH_SHADER, depthProgramIn(directory, features.depth)},
-            {ENVIRONMENT_SHADER, new Shader(inShaders(directory, "EnvironmentMapShader.vs").c_str(),
-                                            inShaders(directory, "EnvironmentMapShader.fs").c_str())},
+        const ProgramOmissions& omissions = object->programOmissions;
+        std::pair<ShaderType, std::unique_ptr<Shader>> built[] = {
+            {SHADOW_SHADER, twoStage(shaders, "ShadowMapShader", litPassDefines(omissions.lit))},
+            {DEPTH_SHADER, std::make_unique<Shader>(Shader::depthProgramIn(shaders, omissions.depth))},
+            {ENVIRONMENT_SHADER, twoStage(shaders, "EnvironmentMapShader")},
         };
-        for (const auto& [kind, shader] : built) {
-            if (!linked(shader->programId) && failed.empty())
-                failed = "a program from " + (directory / "Shader").string() + " did not link";
-            objectPrograms.push_back({&object->shaders[kind], shader});
+        for (auto& [kind, shader] : built) {
+            if (!isLinkedProgram(shader->programId) && failed.empty())
+                failed = "a program from " + shaders.string() + " did not link";
+            objectPrograms.push_back({object, kind, object->shaders[kind], std::move(shader)});
         }
     }
-    otherFilterProgram = Shader(inShaders(directory, "ShadowFilter.vs").c_str(),
-                                inShaders(directory, "ShadowFilter.fs").c_str())
-                             .programId;
-    if (!linked(otherFilterProgram) && failed.empty())
-        failed = "the shadow filter from " + (directory / "Shader").string() + " did not link";
+    otherFilter.program = twoStage(shaders, "ShadowFilter")->programId;
+    otherFilter.linked = isLinkedProgram(otherFilter.program);
+    if (!otherFilter.linked && failed.empty())
+        failed = "the shadow filter from " + shaders.string() + " did not link";
+}
+
+ProgramSwap::~ProgramSwap() {
+    if (swapped)
+        swap();
+    for (const ObjectProgram& entry : objectPrograms)
+        deleteProgram(entry.built->programId);
+    deleteProgram(otherFilter.program);
+}
+
+void ProgramSwap::exchangeFilterPrograms() {
+    std::swap(filter.program, otherFilter.program);
+    std::swap(filter.linked, otherFilter.linked);
 }
 
 void ProgramSwap::swap() {
-    for (ObjectPrograms& programs : objectPrograms)
-        std::swap(*programs.slot, programs.other);
-    std::swap(filter.program, otherFilterProgram);
+    swapped = !swapped;
+    for (ObjectProgram& entry : objectPrograms)
+        entry.object->shaders[entry.kind] = swapped ? entry.built.get() : entry.own;
+    exchangeFilterPrograms();
 }

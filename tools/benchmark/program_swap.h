@@ -1,9 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "objects/shader_type.h"
+
+class GameObject;
 class Scene;
 class Shader;
 class ShadowFilter;
@@ -13,13 +17,18 @@ class ShadowFilter;
 // Frames of the two sets can then alternate in one process, where both meet
 // the same load on the machine: on a shared machine the spread between two
 // runs of one build is larger than most single changes to a program.
+// Owns the programs it builds: destroying it puts the scene's own back and
+// deletes them.
 class ProgramSwap {
 public:
     // Builds, for every object of `scene`, the lit, depth and reflecting
     // programs from `runDirectory`/Shader/ (with the object's program
-    // features), and the shadow filter's program. Compile errors are printed
-    // as for the scene's own programs; `error` says when a program did not link.
+    // omissions), and the shadow filter's program. Compile errors are printed
+    // as for the scene's own programs; failure() says when one did not link.
     ProgramSwap(Scene& scene, ShadowFilter& filter, const std::filesystem::path& runDirectory);
+    ~ProgramSwap();
+    ProgramSwap(const ProgramSwap&) = delete;
+    ProgramSwap& operator=(const ProgramSwap&) = delete;
 
     // True when every program built from `runDirectory` linked.
     bool ok() const { return failed.empty(); }
@@ -29,12 +38,21 @@ public:
     void swap();
 
 private:
-    struct ObjectPrograms {
-        Shader** slot;      // the object's own entry
-        Shader* other;      // the program waiting to take its place
+    struct ObjectProgram {
+        GameObject* object;
+        ShaderType kind;
+        Shader* own;                    // the object's program
+        std::unique_ptr<Shader> built;  // the one that takes its place
     };
-    std::vector<ObjectPrograms> objectPrograms;
+    struct FilterProgram {
+        unsigned int program = 0;
+        bool linked = false;
+    };
+    void exchangeFilterPrograms();
+
+    std::vector<ObjectProgram> objectPrograms;
     ShadowFilter& filter;
-    unsigned int otherFilterProgram = 0;
+    FilterProgram otherFilter;
+    bool swapped = false;
     std::string failed;
 };

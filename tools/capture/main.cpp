@@ -165,10 +165,9 @@ int main(int argc, char** argv) {
         return fail(kExitBadUsage, "cannot enter " + runDir.string() + " (" + cdError.message() + ")");
 
     loadConfig(config.string());
-    if (size) {
-        WINDOW_WIDTH = size->width;
-        WINDOW_HEIGHT = size->height;
-    }
+    // --size changes the frames, not the settings: the lit pass and the
+    // camera follow the target they draw into.
+    const FrameSize frameSize = size ? *size : FrameSize{WINDOW_WIDTH, WINDOW_HEIGHT};
     SceneDriver driver;
     driver.prepareCameraPaths();
 
@@ -182,7 +181,7 @@ int main(int argc, char** argv) {
                                        ": the demo never steps, so only step 0 exists");
 
     std::string contextError;
-    if (!openHiddenContext(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-capture", contextError))
+    if (!openHiddenContext(frameSize.width, frameSize.height, "skaldmark-capture", contextError))
         return fail(kExitFailed, contextError);
 
     ilInit();
@@ -193,7 +192,7 @@ int main(int argc, char** argv) {
 
     OffscreenTarget target;
     std::string targetError;
-    if (!target.create(WINDOW_WIDTH, WINDOW_HEIGHT, targetError)) {
+    if (!target.create(frameSize.width, frameSize.height, targetError)) {
         glfwTerminate();
         return fail(kExitFailed, targetError);
     }

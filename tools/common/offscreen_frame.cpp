@@ -7,6 +7,7 @@
 
 void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target) {
     driver.litFramebuffer = target.framebuffer;
+    driver.followFramebuffer({target.width, target.height});
     driver.setRenderSwitches();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);

@@ -4,7 +4,6 @@ class OffscreenTarget;
 class SceneDriver;
 
 // The demo's frame (render switches, clear, shadow and lit passes, the
-// reflecting objects) drawn into `target` instead of the window. No window
-// reports a framebuffer size here, so the lit pass covers the configured
-// WINDOW_WIDTH x WINDOW_HEIGHT, which must match the target.
+// reflecting objects) drawn into `target` instead of the window. The lit pass
+// covers the target and the main camera takes its aspect.
 void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target);
