@@ -189,11 +189,17 @@ int main(int argc, char** argv) {
 
     driver.buildScene();
     driver.captureEnvironments();
+    // Every way out from here: the scene's GL objects must not be deleted
+    // once the context is gone (a failed write used to end in a crash).
+    const auto endWithoutContext = [&driver] {
+        glfwTerminate();
+        driver.shutdown();
+    };
 
     OffscreenTarget target;
     std::string targetError;
     if (!target.create(frameSize.width, frameSize.height, targetError)) {
-        glfwTerminate();
+        endWithoutContext();
         return fail(kExitFailed, targetError);
     }
 
@@ -204,7 +210,7 @@ int main(int argc, char** argv) {
     if (wantVideo) {
         std::string whyNot;
         if (!video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps, &whyNot)) {
-            glfwTerminate();
+            endWithoutContext();
             return fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
         }
     }
@@ -224,7 +230,7 @@ int main(int argc, char** argv) {
             std::string whyNot;
             if (!writePng(frame, file.string(), &whyNot)) {
                 progress.finish();
-                glfwTerminate();
+                endWithoutContext();
                 return fail(kExitFailed, "cannot write " + file.string() + " (" + whyNot + ")");
             }
             ++pngsWritten;
@@ -233,7 +239,7 @@ int main(int argc, char** argv) {
             sheet->add(frame);
         if (planned.toVideo && !video.write(frame)) {
             progress.finish();
-            glfwTerminate();
+            endWithoutContext();
             return fail(kExitFailed, "cannot write " + videoFile.string() + " (ffmpeg stopped taking frames: " +
                                          video.abandon() + ")");
         }
@@ -259,7 +265,6 @@ int main(int argc, char** argv) {
             exitCode = fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
     }
 
-    glfwTerminate();
-    driver.shutdown();
+    endWithoutContext();
     return exitCode;
 }
