@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeFile(folder / "model.mtl", mtl, static_cast<std::size_t>(end - mtl));
     }
 
-    const ModelData model = importModel((folder / "model.obj").string(), decodeTexture);
-    for (const MeshData& mesh : model.meshes) {
+    const ConvertedModel model = importModel((folder / "model.obj").string(), decodeTexture);
+    for (const ConvertedMesh& mesh : model.meshes) {
         if (mesh.indices.size() % 3 != 0)
             std::abort();
         for (unsigned int index : mesh.indices)

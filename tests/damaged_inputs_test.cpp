@@ -296,6 +296,13 @@ const DamagedCase kDamagedCases[] = {
     {"TgaColourMappedPixelsCut", &kMapTga, {Damage::CutAt, -1}, kCut},
     {"TgaRunLengthColourMapped", &kRleMapTga, {Damage::None}, ".tga\ntype: 5121\n"},
     {"TgaRunLengthColourMappedCut", &kRleMapTga, {Damage::CutAt, -1}, kCut},
+    // Found by fuzz-image: a colour-mapped Targa whose map has no entries
+    // made the decoder leak its palette. Such a map, and indices past the
+    // map's end (which the decoder does not check), are refused.
+    {"TgaColourMapEmpty", &kMapTga, {Damage::Overwrite, 5, {0x00, 0x00}}, kIllegal},
+    {"TgaColourIndexPastMap", &kMapTga, {Damage::Overwrite, 25, {0x02}}, kIllegal},
+    {"TgaRunLengthColourIndexPastMap", &kRleMapTga, {Damage::Overwrite, 25, {0x07}}, kIllegal},
+    {"TgaColourMappedWithoutMap", &kMapTga, {Damage::Overwrite, 1, {0x00}}, kIllegal},
     // JPEG fill bytes before a marker and restart markers inside a scan are
     // part of the format: the check walks past them.
     {"JpgFillBytesBeforeScan", &kJpg, {Damage::InsertBefore, 0, {0xff, 0xff, 0xff}, {0xff, 0xda}}, kDecoded},

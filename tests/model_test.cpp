@@ -397,7 +397,7 @@ TEST_P(ModelBudgetTest, ModelsOverTheBudgetAreRefused) {
     TempDir dir;
     writeTextFile(dir / "tri.obj", triangleObj("none.mtl"));
     testing::internal::CaptureStdout();
-    const ModelData model = importModel((dir / "tri.obj").string(), noTexture, c.budget);
+    const ConvertedModel model = importModel((dir / "tri.obj").string(), noTexture, c.budget);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(model.meshes.size(), c.loads ? 1u : 0u);
     if (c.loads) {
@@ -425,8 +425,8 @@ TEST(ModelImporterTest, ObjNameIsReadByTheObjImporterOnly) {
     writeTextFile(dir / "lying.obj", ply);
 
     testing::internal::CaptureStdout();
-    const ModelData asPly = importModel((dir / "tri.ply").string(), noTexture);
-    const ModelData asObj = importModel((dir / "lying.obj").string(), noTexture);
+    const ConvertedModel asPly = importModel((dir / "tri.ply").string(), noTexture);
+    const ConvertedModel asObj = importModel((dir / "lying.obj").string(), noTexture);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(asPly.meshes.size(), 1u) << out;  // the fixture is a good model of its own format
     EXPECT_TRUE(asObj.meshes.empty()) << out;

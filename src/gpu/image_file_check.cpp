@@ -264,22 +264,44 @@ ILenum checkTarga(const Bytes& bytes, const ImageLimits& limits) {
     const std::size_t pixelBytes = (pixelBits + 7) / 8;
     if (pixelBytes == 0)
         return IL_ILLEGAL_FILE_VALUE;
+    // A colour-mapped image needs a map of one or more entries of a size the
+    // decoder knows, and pixels that are 8- or 16-bit indices into it (the
+    // decoder leaks on an empty map and does not check the indices).
+    const bool mapped = imageType == 1 || imageType == 9;
+    if (mapped && (!hasColourMap || mapLength == 0 || (pixelBits != 8 && pixelBits != 16) ||
+                   (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)))
+        return IL_ILLEGAL_FILE_VALUE;
+    const auto indicesFit = [&](const unsigned char* values, std::size_t count) {
+        if (!mapped)
+            return true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned index = pixelBytes == 1 ? values[i] : values[2 * i] | (unsigned{values[2 * i + 1]} << 8);
+            if (index >= mapLength)
+                return false;
+        }
+        return true;
+    };
     const std::size_t mapBytes = hasColourMap ? std::size_t{mapLength} * ((mapEntryBits + 7) / 8) : 0;
     if (!in.has(idLength + mapBytes))
         return IL_FILE_READ_ERROR;
     in.skip(idLength + mapBytes);
     const std::uint64_t pixels = width * height;
-    if (!runLength)
-        return in.has(pixels * pixelBytes) ? IL_NO_ERROR : IL_FILE_READ_ERROR;
+    if (!runLength) {
+        if (!in.has(pixels * pixelBytes))
+            return IL_FILE_READ_ERROR;
+        return indicesFit(in.here(), pixels) ? IL_NO_ERROR : IL_ILLEGAL_FILE_VALUE;
+    }
     for (std::uint64_t done = 0; done < pixels;) {
         if (!in.has(1))
             return IL_FILE_READ_ERROR;
         const unsigned char packet = in.byte();
         const std::size_t count = (packet & 0x7f) + 1u;
-        const std::size_t payload = (packet & 0x80) ? pixelBytes : count * pixelBytes;
-        if (!in.has(payload))
+        const std::size_t values = (packet & 0x80) ? 1 : count;
+        if (!in.has(values * pixelBytes))
             return IL_FILE_READ_ERROR;
-        in.skip(payload);
+        if (!indicesFit(in.here(), values))
+            return IL_ILLEGAL_FILE_VALUE;
+        in.skip(values * pixelBytes);
         done += count;
     }
     return IL_NO_ERROR;

@@ -52,7 +52,7 @@ constexpr TextureSlot textureSlots[] = {
 // of all vertex positions met so far.
 class ModelImport {
 public:
-    ModelImport(ModelData& model, const aiScene& scene, TextureLoader loadTexture)
+    ModelImport(ConvertedModel& model, const aiScene& scene, TextureLoader loadTexture)
         : model_(model), scene_(scene), loadTexture_(loadTexture) {}
 
     // Node transformations are ignored: meshes keep the file's coordinates.
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    MeshData processMesh(const aiMesh& mesh) {
+    ConvertedMesh processMesh(const aiMesh& mesh) {
         std::cout << "number of meshes: " << mesh.mNumVertices << std::endl;
 
         std::vector<Vertex> vertices;
@@ -118,7 +118,7 @@ private:
                 textures.insert(textures.end(), found.begin(), found.end());
             }
         }
-        return MeshData{std::move(vertices), std::move(indices), std::move(textures)};
+        return ConvertedMesh{std::move(vertices), std::move(indices), std::move(textures)};
     }
 
     // Only the first texture of a type counts; a path loaded before for this
@@ -153,7 +153,7 @@ private:
         return result;
     }
 
-    ModelData& model_;
+    ConvertedModel& model_;
     const aiScene& scene_;
     TextureLoader loadTexture_;
     glm::vec3 runningMax_{-std::numeric_limits<float>::infinity()};
@@ -222,8 +222,8 @@ std::string overBudget(const aiScene& scene, const ModelBudget& budget) {
 
 }  // namespace
 
-ModelData importModel(const std::string& path, TextureLoader loadTexture, const ModelBudget& budget) {
-    ModelData model;
+ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, const ModelBudget& budget) {
+    ConvertedModel model;
     Assimp::Importer importer;
     keepOnlyImporterFor(importer, path);
     importer.SetIOHandler(new RegularFileSystem);  // the importer owns it
@@ -248,9 +248,9 @@ ModelData importModel(const std::string& path, TextureLoader loadTexture, const 
 }
 
 Model::Model(const std::string& path) {
-    ModelData data = importModel(path, loadTextureFromFile);
+    ConvertedModel data = importModel(path, loadTextureFromFile);
     meshes.reserve(data.meshes.size());
-    for (MeshData& mesh : data.meshes)
+    for (ConvertedMesh& mesh : data.meshes)
         meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(mesh.textures));
     loadedTextures = std::move(data.loadedTextures);
     directory = std::move(data.directory);

@@ -16,15 +16,15 @@ struct ModelBudget {
 };
 
 // One mesh as the import converts it, before its upload.
-struct MeshData {
+struct ConvertedMesh {
     std::vector<Vertex> vertices;
     std::vector<unsigned int> indices;
     std::vector<Texture> textures;
 };
 
 // Everything an import yields; `meshes` is empty after a failed one.
-struct ModelData {
-    std::vector<MeshData> meshes;
+struct ConvertedModel {
+    std::vector<ConvertedMesh> meshes;
     std::vector<Texture> loadedTextures;
     std::string directory;
     glm::vec3 boundsMax{0};
@@ -38,7 +38,7 @@ using TextureLoader = unsigned int (*)(const char* fileName, const std::string& 
 // only (the OBJ importer for the demo's models), and converts its meshes, loading each material texture through `loadTexture`; prints the
 // import's lines. A model over the vertex or triangle budget is refused like
 // a file Assimp cannot read.
-ModelData importModel(const std::string& path, TextureLoader loadTexture, const ModelBudget& budget = {});
+ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, const ModelBudget& budget = {});
 
 // One model file imported through Assimp into uploaded meshes, with the
 // axis-aligned bounds of all vertex positions in the file's own coordinates.

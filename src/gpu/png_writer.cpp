@@ -11,9 +11,10 @@ namespace {
 // Encodes the bound DevIL image as PNG in memory. The first buffer holds any
 // PNG of the image (raw rows, their filter bytes and deflate's worst case);
 // should it not, DevIL tells the size it needs.
-std::vector<unsigned char> encodePng(const Frame& frame) {
-    const std::size_t raw = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 3;
-    std::vector<unsigned char> png(raw + raw / 64 + static_cast<std::size_t>(frame.height) + 4096);
+std::vector<unsigned char> encodePng() {
+    const std::size_t height = static_cast<std::size_t>(ilGetInteger(IL_IMAGE_HEIGHT));
+    const std::size_t raw = static_cast<std::size_t>(ilGetInteger(IL_IMAGE_SIZE_OF_DATA));
+    std::vector<unsigned char> png(raw + raw / 64 + height + 4096);
     ILuint size = ilSaveL(IL_PNG, png.data(), static_cast<ILuint>(png.size()));
     bool failed = false;
     for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
@@ -33,6 +34,15 @@ std::vector<unsigned char> encodePng(const Frame& frame) {
 
 }  // namespace
 
+bool writeBoundImagePng(const std::string& path, std::string* whyNot) {
+    const std::vector<unsigned char> png = encodePng();
+    const std::string why =
+        png.empty() ? "encode: DevIL could not make the PNG" : writeFileWhole(path, png.data(), png.size());
+    if (whyNot)
+        *whyNot = why;
+    return why.empty();
+}
+
 bool writePng(const Frame& frame, const std::string& path, std::string* whyNot) {
     // DevIL crashes in its writer when it was never initialised.
     static const bool initialised = (ilInit(), true);
@@ -40,16 +50,15 @@ bool writePng(const Frame& frame, const std::string& path, std::string* whyNot) 
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    std::vector<unsigned char> png;
+    bool ok = false;
     if (ilTexImage(static_cast<ILuint>(frame.width), static_cast<ILuint>(frame.height), 1, 3, IL_RGB,
                    IL_UNSIGNED_BYTE, const_cast<unsigned char*>(frame.rgb.data())) == IL_TRUE) {
         // Our rows are top first; without this the PNG writer would flip them.
         ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-        png = encodePng(frame);
+        ok = writeBoundImagePng(path, whyNot);
+    } else if (whyNot) {
+        *whyNot = "encode: DevIL could not take the frame";
     }
     ilDeleteImages(1, &image);
-    std::string why = png.empty() ? "encode: DevIL could not make the PNG" : writeFileWhole(path, png.data(), png.size());
-    if (whyNot)
-        *whyNot = why;
-    return why.empty();
+    return ok;
 }

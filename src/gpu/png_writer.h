@@ -8,3 +8,7 @@
 // (see whole_file.h). Returns false when it cannot; `whyNot`, when given,
 // then says which step failed and why.
 bool writePng(const Frame& frame, const std::string& path, std::string* whyNot = nullptr);
+
+// Writes DevIL's bound image as a PNG the same way (for images with an
+// alpha channel, which a Frame has not).
+bool writeBoundImagePng(const std::string& path, std::string* whyNot = nullptr);
