@@ -16,7 +16,6 @@
 #include <iostream>
 #include <limits>
 #include <set>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -173,8 +172,11 @@ public:
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (!Exists(file))
             return nullptr;
-        std::ifstream in(file, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+        in.seekg(0);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
         if (const std::string problem = materialFileProblem(text); !problem.empty()) {
             if (refused_.insert(file).second)  // the importer asks again and again
                 std::cout << "Not read: " << file << ": " << problem << std::endl;
