@@ -280,6 +280,9 @@ const DamagedCase kDamagedCases[] = {
     {"TgaPixelsOverBudget", &kTga, {Damage::Overwrite, 12, {0xe0, 0x2e, 0xe0, 0x2e}}, kTooLarge},
     {"GifScreenWiderThanTextures", &kGif, {Damage::Overwrite, 6, {0x20, 0x4e}}, kTooLarge},
     {"GifImageOffTheScreen", &kGif, {Damage::Overwrite, 6, {0x01, 0x00}}, kIllegal},
+    // Found by fuzz-image: an LZW code size of 11 (GIF allows 2 to 8) failed
+    // the decode, which leaked its palette.
+    {"GifCodeSizeTooLarge", &kGif, {Damage::Overwrite, 29, {0x0b}}, kIllegal},
     // Names that lie: a signature picks its decoder whatever the name says;
     // a file without one under a name whose format has one is refused.
     {"PngNamedTga", &kPngNamedTga, {Damage::None}, ".tga\ntype: 5121\n"},

@@ -227,8 +227,8 @@ ILenum checkGif(const Bytes& bytes, const ImageLimits& limits) {
             if (!in.has(localTable + 1))
                 return IL_FILE_READ_ERROR;
             in.skip(localTable);
-            const unsigned codeSize = in.byte();  // LZW codes start one bit wider, and stop at 12 bits
-            if (codeSize < 1 || codeSize > 11)
+            const unsigned codeSize = in.byte();  // the LZW codes' first width, less one: 2 to 8 bits
+            if (codeSize < 2 || codeSize > 8)
                 return IL_ILLEGAL_FILE_VALUE;
             sawImage = true;
         } else {
