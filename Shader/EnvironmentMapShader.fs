@@ -49,6 +49,10 @@ const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
 const vec3 GROUND_AMBIENT = vec3(0.022, 0.025, 0.038);
 const vec3 MOONLIGHT = vec3(0.105, 0.130, 0.240);
 const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
+// The night sky is not evenly bright: the sky's share of the ambient light follows
+// this axis, tilted to the north-west (-x, -z), not straight up, so steep faces and
+// ridges get a lit and a shaded side (the high moon lights them all alike).
+const vec3 SKY_AXIS = vec3(-0.34, 0.85, -0.40);
 // The firefly's light is white in the scene; warm it up here.
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
@@ -160,7 +164,7 @@ void main()
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
     float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
-    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * n.y) + MOONLIGHT * moonDiffuse);
+    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS)) + MOONLIGHT * moonDiffuse);
     colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo;
     vec3 highlights = dirLight.specular * moonSpecular * specularStrength;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -110,10 +111,13 @@ TEST_F(GLTest, LandShadowCasterCoversTheGroundWithoutRisingAboveIt) {
     // ...and acne where it rises above the ground it shadows.
     EXPECT_EQ(above, 0u) << "highest rise " << worstRise;
     // It stays close enough to the ground to keep the hills' shadows: the
-    // generated one sinks 1.45 units on average, 0.73 in the valley.
+    // generated one sinks 1.45 units on average, 0.89 in the valley's part
+    // (most of it under the crags of its ranges).
     EXPECT_LT(totalDrop / static_cast<double>(covered), 2.0) << "mean drop";
     ASSERT_GT(valley, 0u);
     EXPECT_LT(valleyDrop / static_cast<double>(valley), 1.0) << "mean drop in the valley";
+    std::cout << "the caster sinks " << totalDrop / static_cast<double>(covered) << " units on average, "
+              << valleyDrop / static_cast<double>(valley) << " in the valley" << std::endl;
 }
 
 }  // namespace

@@ -170,6 +170,16 @@ void checkAgainstReference(const Frame& frame, int step, const fs::path& referen
                   << "\n  If the change is intended, run scripts/refresh-references.";
 }
 
+// Settings for the flight at this size and variant, written to `dir` and loaded.
+void loadFlightSettings(const fs::path& dir, int width, int height, int quickRender) {
+    writeTextFile(dir / "config.ini", "[Graphics]\nWINDOW_WIDTH=" + std::to_string(width) +
+                                          "\nWINDOW_HEIGHT=" + std::to_string(height) +
+                                          "\nQUICK_RENDER=" + std::to_string(quickRender) +
+                                          "\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=1\n"
+                                          "CAMERA_MOVEMENT_SPEED=0.025\n");
+    loadConfig((dir / "config.ini").string());
+}
+
 // Returns whether every invariant held, so that a refresh keeps a broken frame out.
 bool checkInvariants(const Frame& frame, const FlightFrame& planned) {
     if (planned.fadedOut) {
@@ -202,13 +212,8 @@ TEST_P(FlightFrames, MatchReferencesAndHoldInvariants) {
     std::error_code ignored;
     fs::remove_all(mismatchDirectory(variant), ignored);  // no stale frames from an earlier run
     TempDir settingsDir;
-    writeTextFile(settingsDir / "config.ini", "[Graphics]\nWINDOW_WIDTH=" + std::to_string(kFrameWidth) +
-                                                  "\nWINDOW_HEIGHT=" + std::to_string(kFrameHeight) +
-                                                  "\nQUICK_RENDER=" + std::to_string(variant.quickRender) +
-                                                  "\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=1\n"
-                                                  "CAMERA_MOVEMENT_SPEED=0.025\n");
+    loadFlightSettings(settingsDir.path(), kFrameWidth, kFrameHeight, variant.quickRender);
     ScopedWorkingDirectory runDir(SKALDMARK_RUN_DIR);
-    loadConfig((settingsDir / "config.ini").string());
 
     SceneDriver driver;
     driver.prepareCameraPaths();
@@ -252,3 +257,39 @@ TEST_P(FlightFrames, MatchReferencesAndHoldInvariants) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, FlightFrames, testing::ValuesIn(kVariants),
                          [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
+
+// The mountains' skyline stays broken: at the two steps where the flight
+// looks at the ranges from the valley floor, the first row from the top that
+// is not the sky's clear grey turns at least kMinSkylineTurns times across a
+// 960x540 frame, with a rise of at least 3 pixels on each side. Smooth,
+// rounded ranges turn 3 to 8 times here.
+TEST(MountainSkyline, TurnsOftenWhereTheFlightLooksAtTheRanges) {
+    constexpr int kWidth = 960, kHeight = 540, kMinRise = 3, kMinSkylineTurns = 15;
+    const int steps[] = {3100, 3500};
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+    resetProcessState();
+    TempDir settingsDir;
+    loadFlightSettings(settingsDir.path(), kWidth, kHeight, 0);
+    ScopedWorkingDirectory runDir(SKALDMARK_RUN_DIR);
+    SceneDriver driver;
+    driver.prepareCameraPaths();
+    std::string error;
+    ASSERT_NE(openHiddenContext(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-image-tests", error), nullptr) << error;
+    ilInit();
+    driver.buildScene();
+    driver.captureEnvironments();
+    OffscreenTarget target;
+    ASSERT_TRUE(target.create(WINDOW_WIDTH, WINDOW_HEIGHT, error)) << error;
+    int stepsTaken = 0;
+    for (int step : steps) {
+        for (; stepsTaken < step; ++stepsTaken)
+            driver.fixedStep();
+        renderDemoFrame(driver, target);
+        const int turns = curveTurns(skylineRows(target.read(), kFogGrey), kMinRise);
+        std::cout << stepName(step) << ": the skyline turns " << turns << " times" << std::endl;
+        EXPECT_GE(turns, kMinSkylineTurns) << stepName(step) << ": the mountains' skyline has been smoothed";
+    }
+    glfwTerminate();
+    driver.shutdown();
+}

@@ -34,3 +34,44 @@ int largestDistanceFromGrey(const Frame& frame, int v) {
         largest = std::max(largest, std::abs(channel - v));
     return largest;
 }
+
+std::vector<int> skylineRows(const Frame& frame, int clearGrey) {
+    std::vector<int> rows(static_cast<std::size_t>(frame.width), frame.height);
+    for (int x = 0; x < frame.width; ++x) {
+        for (int y = 0; y < frame.height; ++y) {
+            const unsigned char* p = &frame.rgb[(static_cast<std::size_t>(y) * frame.width + x) * 3];
+            if (p[0] != clearGrey || p[1] != clearGrey || p[2] != clearGrey) {
+                rows[static_cast<std::size_t>(x)] = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+int curveTurns(const std::vector<int>& curve, int minRise) {
+    if (curve.empty())
+        return 0;
+    // Until the curve has moved by minRise it has no direction; then it is
+    // followed to its extreme, and a turn counts once it has come back from
+    // there by minRise.
+    int lowest = curve.front(), highest = curve.front(), extreme = 0, direction = 0, turns = 0;
+    for (int value : curve) {
+        if (direction == 0) {
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+            if (value - lowest >= minRise)
+                direction = 1;
+            else if (highest - value >= minRise)
+                direction = -1;
+            extreme = value;
+        } else if ((value - extreme) * direction > 0) {
+            extreme = value;
+        } else if ((extreme - value) * direction >= minRise) {
+            ++turns;
+            direction = -direction;
+            extreme = value;
+        }
+    }
+    return turns;
+}

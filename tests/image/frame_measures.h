@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "gpu/frame.h"
 
@@ -19,3 +20,12 @@ std::size_t warmGlowPixels(const Frame& frame, int minRed);
 
 // The largest channel distance of any pixel from the grey (v, v, v).
 int largestDistanceFromGrey(const Frame& frame, int v);
+
+// The skyline: in each column, the first row from the top whose pixel is not
+// exactly the clear grey (v, v, v); the frame's height where every pixel is.
+std::vector<int> skylineRows(const Frame& frame, int clearGrey);
+
+// How often a curve turns: its peaks and notches that rise (or sink) at
+// least `minRise` against the curve on both sides. Smaller wiggles, and the
+// curve's two ends, do not count.
+int curveTurns(const std::vector<int>& curve, int minRise);

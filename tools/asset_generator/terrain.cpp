@@ -79,6 +79,36 @@ float padWeight(float x, float z, bool includePines) {
 
 float streamDistance(float x, float z) { return std::abs(z - streamCentreZ(x)); }
 
+// Height the mountains add where the rim weight is `rim` (0 on the valley
+// floor, 1 deep in a range). Sharp crests bent by a warp, broken into crags
+// and notches by finer crests, with ledges of harder strata on the faces.
+// The ranges that close the valley stay lower than the highland's, so the
+// sky shows above their broken skyline from the valley floor.
+float mountainRise(float x, float z, float rim) {
+    const float warpX = x + (fbm(x / 40.0f, z / 40.0f, 3, 27) - 0.5f) * 24.0f;
+    const float warpZ = z + (fbm(x / 40.0f + 9.0f, z / 40.0f, 3, 28) - 0.5f) * 24.0f;
+    const float massif = ridged(warpX / 75.0f, warpZ / 75.0f, 3, 23);
+    // The highland's grid is coarser across x than the valley's: only the
+    // broader crags there, or a crest could fall between two grid lines.
+    const float fineGrid = smoothstep(highlandEndX - 30.0f, highlandEndX, x);
+    const float crags = fineGrid > 0.0f ? lerp(ridged(warpX / 28.0f, warpZ / 28.0f, 1, 29),
+                                               ridged(warpX / 16.0f, warpZ / 16.0f, 3, 29), fineGrid)
+                                        : ridged(warpX / 28.0f, warpZ / 28.0f, 1, 29);
+    const float spikes = fineGrid > 0.0f ? ridged(warpX / 9.0f, warpZ / 9.0f, 1, 30) : 0.0f;
+    const float valleySide = smoothstep(-60.0f, 40.0f, x) * smoothstep(-40.0f, 20.0f, z);
+    const float southSide = 0.6f * smoothstep(-150.0f, -60.0f, x) * smoothstep(-50.0f, -90.0f, z);
+    const float scale = lerp(1.0f, 0.42f, std::max(valleySide, southSide));
+    const float cragHeight = lerp(6.0f, 13.0f, fineGrid);
+    // Crags start low on the flanks (spurs and shoulders), not only on the crests.
+    float rise = rim * scale * (30.0f + 78.0f * massif) +
+                 std::sqrt(rim) * rim * (cragHeight * crags + 4.0f * spikes) * (0.5f + scale) * 1.3f;
+    // Strata: each band of kStratum units rises as a steep step and a gentler ledge.
+    constexpr float kStratum = 7.0f;
+    const float band = rise / kStratum;
+    const float stepped = (std::floor(band) + smoothstep(0.15f, 0.85f, band - std::floor(band))) * kStratum;
+    return lerp(rise, stepped, 0.4f * fineGrid * smoothstep(0.2f, 0.6f, rim));
+}
+
 }  // namespace
 
 float streamCentreZ(float x) {
@@ -110,15 +140,12 @@ float terrainHeight(float x, float z) {
     // Wobbly edges keep the ranges from looking ruled.
     const float wobbleX = (fbm(x / 55.0f, 7.0f, 3, 25) - 0.5f) * 36.0f;
     const float wobbleZ = (fbm(3.0f, z / 55.0f, 3, 26) - 0.5f) * 36.0f;
-    const float rim = std::max({smoothstep(-88.0f, -118.0f, z + wobbleX * 0.4f) * 0.75f,
+    const float rim = std::max({smoothstep(-86.0f, -108.0f, z + wobbleX * 0.4f) * 0.8f,
                                 smoothstep(134.0f, 190.0f, z + wobbleX),
                                 smoothstep(150.0f, 200.0f, x + wobbleZ) * smoothstep(6.0f, 30.0f, d),
                                 smoothstep(-462.0f, -515.0f, x + wobbleZ)});
-    if (rim > 0.0f) {
-        const float peaks = 35.0f + 80.0f * ridged(x / 80.0f, z / 80.0f, 4, 23);
-        h += rim * peaks;
-    }
-
+    if (rim > 0.0f)
+        h += mountainRise(x, z, rim);
     // The stream: banks kept above the water, then the channel.
     if (x > streamStartX - 20.0f && d < 13.0f) {
         const float depth = smoothstep(streamStartX - 14.0f, streamStartX + 8.0f, x);
@@ -159,6 +186,66 @@ glm::vec3 TerrainGrid::surfaceNormal(float x, float z) const {
     return glm::normalize(glm::mix(top, bottom, tz));
 }
 
+namespace {
+
+glm::vec3 gridPosition(const TerrainGrid& grid, size_t i, size_t j) {
+    return glm::vec3(grid.xs[i], grid.height(i, j), grid.zs[j]);
+}
+
+// Calls visit(first, second, third) for every drawn triangle, as grid indices:
+// the quad a(i,j) d(i,j+1) c(i+1,j+1) b(i+1,j) is split along a-c.
+template <typename Visit>
+void forEachTriangle(const TerrainGrid& grid, Visit visit) {
+    const size_t nx = grid.xs.size(), nz = grid.zs.size();
+    for (size_t j = 0; j + 1 < nz; ++j) {
+        for (size_t i = 0; i + 1 < nx; ++i) {
+            const size_t a = j * nx + i, b = a + 1, d = a + nx, c = d + 1;
+            visit(a, d, c);
+            visit(a, c, b);
+        }
+    }
+}
+
+// Normals from the drawn triangles themselves (area-weighted), so lighting
+// matches the surface.
+void computeNormals(TerrainGrid& grid) {
+    const size_t nx = grid.xs.size();
+    grid.normals.assign(grid.heights.size(), glm::vec3(0.0f));
+    forEachTriangle(grid, [&](size_t p, size_t q, size_t r) {
+        const glm::vec3 a = gridPosition(grid, p % nx, p / nx), b = gridPosition(grid, q % nx, q / nx),
+                        c = gridPosition(grid, r % nx, r / nx);
+        const glm::vec3 face = glm::cross(b - a, c - a);
+        grid.normals[p] += face;
+        grid.normals[q] += face;
+        grid.normals[r] += face;
+    });
+    for (glm::vec3& n : grid.normals)
+        n = glm::normalize(n);
+}
+
+// Corners of triangles that face more than about 78 degrees away from the
+// mean of their corners' normals (the mesh check refuses 90).
+std::vector<size_t> foldedVertices(TerrainGrid& grid) {
+    computeNormals(grid);
+    const size_t nx = grid.xs.size();
+    std::vector<char> marked(grid.heights.size(), 0);
+    forEachTriangle(grid, [&](size_t p, size_t q, size_t r) {
+        const glm::vec3 a = gridPosition(grid, p % nx, p / nx), b = gridPosition(grid, q % nx, q / nx),
+                        c = gridPosition(grid, r % nx, r / nx);
+        const glm::vec3 face = glm::normalize(glm::cross(b - a, c - a));
+        const glm::vec3 corners = grid.normals[p] + grid.normals[q] + grid.normals[r];
+        if (glm::dot(face, corners) < 0.2f * glm::length(corners))
+            marked[p] = marked[q] = marked[r] = 1;
+    });
+    std::vector<size_t> folded;
+    for (size_t v = 0; v < marked.size(); ++v)
+        if (marked[v])
+            folded.push_back(v);
+    return folded;
+}
+
+}  // namespace
+
 TerrainGrid buildTerrainGrid() {
     TerrainGrid grid;
     for (int i = 0; i < highlandColumns; ++i)
@@ -172,24 +259,70 @@ TerrainGrid buildTerrainGrid() {
     for (size_t j = 0; j < nz; ++j)
         for (size_t i = 0; i < nx; ++i)
             grid.heights[j * nx + i] = terrainHeight(grid.xs[i], grid.zs[j]);
-    // Normals from the grid's own slopes, so lighting matches the drawn surface.
-    grid.normals.resize(nx * nz);
-    for (size_t j = 0; j < nz; ++j) {
-        for (size_t i = 0; i < nx; ++i) {
-            const size_t i0 = i > 0 ? i - 1 : i, i1 = i + 1 < nx ? i + 1 : i;
-            const size_t j0 = j > 0 ? j - 1 : j, j1 = j + 1 < nz ? j + 1 : j;
-            const float dhdx = (grid.height(i1, j) - grid.height(i0, j)) / (grid.xs[i1] - grid.xs[i0]);
-            const float dhdz = (grid.height(i, j1) - grid.height(i, j0)) / (grid.zs[j1] - grid.zs[j0]);
-            grid.normals[j * nx + i] = glm::normalize(glm::vec3(-dhdx, 1.0f, -dhdz));
+    // A crest sharper than the grid can fold a triangle against the normals
+    // of its corners, which would light it from behind: ease such spots
+    // towards their neighbours until none is left (only on the crags).
+    for (int pass = 0; pass < 64; ++pass) {
+        const std::vector<size_t> folded = foldedVertices(grid);
+        if (folded.empty())
+            break;
+        std::vector<float> eased = grid.heights;
+        for (size_t v : folded) {
+            const size_t i = v % nx, j = v / nx;
+            const float left = grid.height(i > 0 ? i - 1 : i, j), right = grid.height(i + 1 < nx ? i + 1 : i, j);
+            const float down = grid.height(i, j > 0 ? j - 1 : j), up = grid.height(i, j + 1 < nz ? j + 1 : j);
+            eased[v] = 0.5f * grid.heights[v] + 0.125f * (left + right + down + up);
         }
+        grid.heights = std::move(eased);
     }
+    computeNormals(grid);
     return grid;
 }
 
 namespace {
 
+// Distance from (x, z) to the nearest of the worn paths between the places
+// people walk to: the bridge, the cabin and the viking, the axe's block, the
+// sphere and the skeleton's camp.
+float pathDistance(float x, float z) {
+    static const glm::vec2 paths[][2] = {
+        {{-21.0f, 42.0f}, {20.0f, 50.0f}},   {{20.0f, 50.0f}, {60.0f, 58.0f}},   {{60.0f, 58.0f}, {84.0f, 63.0f}},
+        {{84.0f, 63.0f}, {100.0f, 66.0f}},   {{-21.0f, 18.0f}, {-2.0f, 8.0f}},   {{-2.0f, 8.0f}, {28.0f, 19.0f}},
+        {{-21.0f, 18.0f}, {-60.0f, 16.0f}},  {{-60.0f, 16.0f}, {-100.0f, 17.0f}}, {{28.0f, 19.0f}, {40.0f, 44.0f}},
+    };
+    // A gentle meander, so the paths are not ruled lines.
+    const glm::vec2 p(x + (valueNoise(x / 14.0f, z / 14.0f, 44) - 0.5f) * 5.0f,
+                      z + (valueNoise(x / 14.0f + 7.0f, z / 14.0f, 45) - 0.5f) * 5.0f);
+    float nearest = 1e9f;
+    for (const auto& segment : paths) {
+        const glm::vec2 a = segment[0], ab = segment[1] - segment[0];
+        const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        nearest = std::min(nearest, glm::length(p - (a + ab * t)));
+    }
+    return nearest;
+}
+
+// Round stones scattered one per cell of `cell` units where `chance` allows,
+// up to `size` of a cell across: 0 between stones, towards 1 at a stone's
+// crown; `tone` says which stone.
+float stoneAt(float x, float z, float cell, float chance, float size, uint32_t seed, float& tone) {
+    const float cx = std::floor(x / cell), cz = std::floor(z / cell);
+    const int ix = static_cast<int>(cx), iz = static_cast<int>(cz);
+    if (hash2(ix, iz, seed) > chance)
+        return 0.0f;
+    const float radius = cell * size * (0.4f + 0.6f * hash2(ix, iz, seed + 1));
+    const glm::vec2 centre((cx + 0.5f + (hash2(ix, iz, seed + 2) - 0.5f) * 0.3f) * cell,
+                           (cz + 0.5f + (hash2(ix, iz, seed + 3) - 0.5f) * 0.3f) * cell);
+    const float r = glm::length(glm::vec2(x, z) - centre) / radius;
+    tone = hash2(ix, iz, seed + 4);
+    return r < 1.0f ? std::sqrt(1.0f - r * r) : 0.0f;
+}
+
 // Ground colour from the same height, slope and noise everywhere, so the
-// two meshes' textures meet without a seam.
+// two meshes' textures meet without a seam. Everything the eye should find
+// in the ground at middle distance is baked in here (grass, earth, flowers,
+// stones, paths, rock strata, crevices, wet banks): the lit pass reads it in
+// the one map fetch it pays for anyway.
 glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     const float h = grid.surfaceHeight(x, z);
     const glm::vec3 n = grid.surfaceNormal(x, z);
@@ -198,26 +331,77 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     const float medium = fbm(x / 12.0f, z / 12.0f, 3, 32);
     const float broad = valueNoise(x / 60.0f, z / 60.0f, 33);
 
-    glm::vec3 grass = mixColour(hexColour(0x34502a), hexColour(0x56692f), medium * 1.3f - 0.2f);
-    grass = mixColour(grass, hexColour(0x6d7040), smoothstep(0.62f, 0.8f, broad) * 0.6f);
-    grass *= 0.82f + 0.36f * fine;
-    glm::vec3 earth = mixColour(hexColour(0x5a4430), hexColour(0x77603f), medium) * (0.85f + 0.3f * fine);
-    glm::vec3 rock = mixColour(hexColour(0x5d5a55), hexColour(0x8a857b), fbm(x / 5.0f, z / 9.0f, 3, 34)) * (0.8f + 0.4f * fine);
-    const glm::vec3 snow = hexColour(0xdde4ec) * (0.92f + 0.08f * fine);
+    // Meadow: lush, olive and dry grass in patches, tussocks, clover.
+    glm::vec3 grass = mixColour(hexColour(0x2c4a26), hexColour(0x58692f), medium * 1.3f - 0.2f);
+    grass = mixColour(grass, hexColour(0x6f6d3e), smoothstep(0.58f, 0.78f, broad) * 0.7f);
+    grass = mixColour(grass, hexColour(0x24442a), smoothstep(0.55f, 0.75f, fbm(x / 7.0f, z / 7.0f, 2, 36)) * 0.6f);
+    grass *= 0.74f + 0.5f * valueNoise(x / 2.2f, z / 2.2f, 37) * (0.7f + 0.3f * fine);
+    // Flowers in drifts: pale yellow and violet specks, one texel each.
+    const float drift = smoothstep(0.6f, 0.8f, fbm(x / 10.0f, z / 10.0f, 3, 38));
+    const int fx = static_cast<int>(std::floor(x * 5.0f)), fz = static_cast<int>(std::floor(z * 5.0f));
+    if (drift > 0.0f && hash2(fx, fz, 39) < 0.22f * drift) {
+        const glm::vec3 bloom = hash2(fx, fz, 40) < 0.65f ? hexColour(0xb8b070) : hexColour(0x8a7cab);
+        grass = mixColour(grass, bloom, 0.55f);
+    }
+    glm::vec3 earth = mixColour(hexColour(0x4f3b2a), hexColour(0x75603f), medium) * (0.85f + 0.3f * fine);
     const glm::vec3 gravel = mixColour(hexColour(0x3b3831), hexColour(0x5f5a4c), fine) * (0.85f + 0.2f * medium);
 
     glm::vec3 colour = grass;
-    // Trampled earth around what people use: the cabin, the viking, the sign.
+    // Bare earth in patches, trampled around what people use, and worn paths between.
+    colour = mixColour(colour, earth, smoothstep(0.6f, 0.74f, fbm(x / 16.0f, z / 16.0f, 3, 35)) * 0.75f);
     colour = mixColour(colour, earth, padWeight(x, z, false) * (0.55f + 0.4f * medium));
-    colour = mixColour(colour, earth, smoothstep(0.55f, 0.75f, fbm(x / 25.0f, z / 25.0f, 3, 35)) * 0.5f);
-    colour = mixColour(colour, rock, smoothstep(0.28f, 0.48f, slope + (medium - 0.5f) * 0.15f));
+    const float path = 1.0f - smoothstep(0.7f, 1.6f, pathDistance(x, z) + (fine - 0.5f) * 0.8f);
+    colour = mixColour(colour, earth * 0.9f, path * 0.85f);
+    // Stones in the grass, each with a dark foot where it sits in the turf.
+    float stoneTone = 0.0f;
+    const float stone = stoneAt(x, z, 2.2f, 0.05f, 0.24f, 46, stoneTone);
+    if (stone > 0.0f) {
+        const glm::vec3 pebble = mixColour(hexColour(0x4a4741), hexColour(0x767263), stoneTone) * (0.55f + 0.5f * stone);
+        colour = mixColour(colour * 0.6f, pebble, smoothstep(0.05f, 0.35f, stone));
+    }
+    // Rock: strata in bands of height, cracks, lichen; crevices dark and
+    // crests light, from the ground's own curvature.
+    const float strata = h / 2.6f + (fbm(x / 24.0f, z / 24.0f, 2, 41) - 0.5f) * 2.0f;
+    const float layer = strata - std::floor(strata);
+    const float layerTone = hash2(static_cast<int>(std::floor(strata)), 0, 47);
+    glm::vec3 rock = mixColour(hexColour(0x55524c), hexColour(0x969084), fbm(x / 5.0f, z / 9.0f, 3, 34));
+    rock = mixColour(rock, hexColour(0x7a6c58), layerTone * 0.5f) * (0.78f + 0.34f * layerTone);
+    rock *= 0.62f + 0.38f * smoothstep(0.0f, 0.12f, layer);  // the seam under each layer
+    rock *= 0.8f + 0.4f * fine;
+    rock *= 1.0f - 0.45f * smoothstep(0.82f, 0.95f, ridged(x / 3.5f, z / 3.5f, 2, 42));  // cracks
+    rock = mixColour(rock, hexColour(0x6e7152), smoothstep(0.66f, 0.82f, fbm(x / 3.0f, z / 3.0f, 2, 43)) * 0.45f);
+    const float e = 2.0f;
+    const float curvature = (grid.surfaceHeight(x + e, z) + grid.surfaceHeight(x - e, z) + grid.surfaceHeight(x, z + e) +
+                             grid.surfaceHeight(x, z - e) - 4.0f * h) / (e * e);
+    const float relief = std::clamp(1.0f - curvature * 0.35f, 0.55f, 1.3f);
+    // Scree: pale broken stone gathering under the faces.
+    const glm::vec3 scree = mixColour(hexColour(0x55524b), hexColour(0x7d786c), fine) * (0.8f + 0.3f * medium);
+    const float mountain = smoothstep(12.0f, 30.0f, h);
+    colour = mixColour(colour, scree, smoothstep(0.14f, 0.3f, slope + (medium - 0.5f) * 0.2f) * mountain);
+    colour = mixColour(colour, rock, smoothstep(0.26f, 0.42f, slope + (medium - 0.5f) * 0.15f));
     colour = mixColour(colour, rock, smoothstep(95.0f, 115.0f, h + medium * 10.0f));
+    // Faces turned to the brighter north-western sky weather paler (the lit
+    // programs' sky axis, along the ground).
+    const float weathering = 1.0f + 0.32f * glm::dot(glm::vec2(n.x, n.z), glm::vec2(-0.34f, -0.40f)) / 0.525f;
+    colour *= mixColour(glm::vec3(1.0f), glm::vec3(relief * weathering), smoothstep(4.0f, 20.0f, h));
     // The knoll that props up shield 4 is a weathered boulder.
     colour = mixColour(colour, rock, 1.0f - smoothstep(1.2f, 3.8f, glm::length(glm::vec2(x, z) - glm::vec2(52.5f, 57.0f)) + (fine - 0.5f)));
+    const glm::vec3 snow = hexColour(0xdde4ec) * (0.92f + 0.08f * fine);
     colour = mixColour(colour, snow, smoothstep(135.0f, 150.0f, h + medium * 12.0f) * (1.0f - smoothstep(0.45f, 0.7f, slope)));
+
+    // The stream's banks: wet gravel and rounded stones, dark at the waterline.
     if (x > streamStartX - 20.0f) {
-        const float wet = 1.0f - smoothstep(4.5f, 7.5f, streamDistance(x, z) + (fine - 0.5f) * 1.5f);
-        colour = mixColour(colour, gravel, wet * smoothstep(streamStartX - 14.0f, streamStartX + 8.0f, x));
+        const float reach = smoothstep(streamStartX - 14.0f, streamStartX + 8.0f, x);
+        const float d = streamDistance(x, z) + (fine - 0.5f) * 1.5f;
+        const float bank = (1.0f - smoothstep(5.0f, 8.5f, d)) * reach;
+        glm::vec3 shore = gravel;
+        const float cobble = stoneAt(x, z, 1.1f, 0.9f, 0.42f, 48, stoneTone);
+        if (cobble > 0.0f)
+            shore = mixColour(shore * 0.7f, mixColour(hexColour(0x5a5750), hexColour(0x9a9484), stoneTone) * (0.6f + 0.5f * cobble),
+                              smoothstep(0.05f, 0.3f, cobble));
+        const float wet = 1.0f - smoothstep(5.2f, 7.0f, d);
+        shore = mixColour(shore, shore * glm::vec3(0.5f, 0.53f, 0.58f), wet);
+        colour = mixColour(colour, shore, bank);
     }
     return colour;
 }
@@ -235,12 +419,38 @@ Image bakeGroundTexture(const TerrainGrid& grid, int size, float x0, float x1, f
     return image;
 }
 
+// The stream's ripples, repeating over the water's texture coordinates (u
+// along the flow, ten units per repeat; v across): long flow lines and
+// short choppy cells. Crests near 1.
+float waterRipple(float u, float v) {
+    const float flow = tiledFbm(u * 4.0f, v * 32.0f, 4, 3, 41);
+    const float chop = tiledFbm(u * 16.0f, v * 16.0f, 16, 3, 42);
+    return std::clamp(0.45f * flow + 0.55f * chop, 0.0f, 1.0f);
+}
+
+// Small bright crests where the ripples meet: where the firefly's light glints.
+float waterGlint(float u, float v) {
+    const float crest = 1.0f - std::abs(2.0f * tiledFbm(u * 40.0f, v * 24.0f, 8, 2, 43) - 1.0f);
+    return smoothstep(0.8f, 0.95f, crest) * smoothstep(0.35f, 0.6f, waterRipple(u, v));
+}
+
+// Dark water, darker than any bank, with the ripples' troughs darker still.
 Image waterTexture() {
     Image image(256, 256, 3);
     image.fill([](float u, float v) {
-        const float ripple = tiledFbm(u * 8.0f, v * 8.0f, 8, 4, 41);
-        const glm::vec3 colour = mixColour(hexColour(0x1c3442), hexColour(0x3f6476), ripple * 1.4f - 0.2f);
+        const float ripple = waterRipple(u, v);
+        const glm::vec3 colour = mixColour(hexColour(0x0a161d), hexColour(0x1a3240), smoothstep(0.25f, 0.8f, ripple));
         return glm::vec4(colour, 1.0f);
+    });
+    return image;
+}
+
+// Only the ripples' crests mirror the firefly: its highlight on the water
+// breaks into glints that run over the stream as it flies.
+Image waterSpecularTexture() {
+    Image image(256, 256, 3);
+    image.fill([](float u, float v) {
+        return glm::vec4(glm::vec3(0.15f + 0.85f * waterGlint(u, v)), 1.0f);
     });
     return image;
 }
@@ -268,21 +478,31 @@ Image groundDetailTexture() {
     return image;
 }
 
+// The water as a strip along the stream, in lanes across, its normals
+// tilted by a slow swell so the firefly's highlight wanders and breaks up.
 MeshData waterStrip() {
     MeshData mesh;
-    const float step = 4.0f;
-    unsigned int previousLeft = 0, previousRight = 0;
+    const float step = 2.0f;
+    constexpr int lanes = 4;
+    unsigned int previous[lanes + 1] = {};
     for (float x = streamStartX; x <= worldMaxX + 0.01f; x += step) {
         const float zc = streamCentreZ(x);
         // Taper the spring end to a point so the water starts where the bed does.
         const float half = waterHalfWidth * smoothstep(streamStartX, streamStartX + 16.0f, x) + 0.05f;
         const float along = (x - streamStartX) / 10.0f;
-        const unsigned int left = mesh.addVertex(glm::vec3(x, waterLevel, zc - half) * worldToModel, {0, 1, 0}, {along, 0});
-        const unsigned int right = mesh.addVertex(glm::vec3(x, waterLevel, zc + half) * worldToModel, {0, 1, 0}, {along, 1.2f});
+        unsigned int current[lanes + 1];
+        for (int k = 0; k <= lanes; ++k) {
+            const float across = static_cast<float>(k) / lanes;
+            const float z = zc - half + 2.0f * half * across;
+            const glm::vec3 swell((valueNoise(x / 3.0f, z / 3.0f, 49) - 0.5f) * 0.35f, 1.0f,
+                                  (valueNoise(x / 3.0f, z / 3.0f, 50) - 0.5f) * 0.35f);
+            current[k] = mesh.addVertex(glm::vec3(x, waterLevel, z) * worldToModel, glm::normalize(swell),
+                                        {along, 1.2f * across});
+        }
         if (x > streamStartX)
-            mesh.addQuad(previousLeft, previousRight, right, left);
-        previousLeft = left;
-        previousRight = right;
+            for (int k = 0; k < lanes; ++k)
+                mesh.addQuad(previous[k], previous[k + 1], current[k + 1], current[k]);
+        std::copy(current, current + lanes + 1, previous);
     }
     return mesh;
 }
@@ -348,7 +568,7 @@ ModelData buildLandscape(const TerrainGrid& grid) {
     model.addImage("water_diffuse.png", waterTexture());
     model.addImage("ground_detail.png", groundDetailTexture());
     model.addImage("ground_specular.png", flatImage(glm::vec3(0.06f)));
-    model.addImage("water_specular.png", flatImage(glm::vec3(0.7f)));
+    model.addImage("water_specular.png", waterSpecularTexture());
     return model;
 }
 
@@ -396,10 +616,43 @@ ModelData buildLandscapeShadowCaster(const TerrainGrid& grid) {
                 drop[vertex] = std::max(drop[vertex], riseAEB);
         }
     }
+    for (size_t v = 0; v < corner.size(); ++v)
+        corner[v] -= drop[v];
+    // That drop is more than most corners need on craggy ground. Raise every
+    // corner by a third of what the fine vertices under its triangles leave
+    // room for (at most three corners share a vertex's room, so the caster
+    // stays below the ground), a few times over.
+    for (int pass = 0; pass < 8; ++pass) {
+        std::vector<float> room(corner.size(), 1e9f);
+        for (size_t r = 0; r + 1 < rows.size(); ++r) {
+            for (size_t c = 0; c + 1 < width; ++c) {
+                const size_t a = r * width + c, b = a + 1, d = a + width, e = d + 1;
+                for (size_t j = rows[r]; j <= rows[r + 1]; ++j) {
+                    for (size_t i = columns[c]; i <= columns[c + 1]; ++i) {
+                        const float u = static_cast<float>(i - columns[c]) / static_cast<float>(columns[c + 1] - columns[c]);
+                        const float v = static_cast<float>(j - rows[r]) / static_cast<float>(rows[r + 1] - rows[r]);
+                        const float ground = grid.height(i, j) - 1e-3f;
+                        auto limit = [&](size_t p, size_t q, size_t w, float wp, float wq, float ww) {
+                            const float slack = ground - (wp * corner[p] + wq * corner[q] + ww * corner[w]);
+                            for (auto [vertex, weight] : {std::pair{p, wp}, std::pair{q, wq}, std::pair{w, ww}})
+                                if (weight > 1e-4f)
+                                    room[vertex] = std::min(room[vertex], std::max(slack, 0.0f) / weight);
+                        };
+                        if (v >= u)  // triangle a, d, e
+                            limit(a, d, e, 1.0f - v, v - u, u);
+                        if (u >= v)  // triangle a, e, b
+                            limit(a, e, b, 1.0f - u, v, u - v);
+                    }
+                }
+            }
+        }
+        for (size_t v = 0; v < corner.size(); ++v)
+            corner[v] += room[v] / 3.0f;
+    }
     MeshData mesh;
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < width; ++c) {
-            const glm::vec3 position(grid.xs[columns[c]], corner[r * width + c] - drop[r * width + c], grid.zs[rows[r]]);
+            const glm::vec3 position(grid.xs[columns[c]], corner[r * width + c], grid.zs[rows[r]]);
             const glm::vec2 uv(static_cast<float>(c) / static_cast<float>(width - 1),
                                static_cast<float>(r) / static_cast<float>(rows.size() - 1));
             mesh.addVertex(position * worldToModel, glm::vec3(0.0f, 1.0f, 0.0f), uv);
