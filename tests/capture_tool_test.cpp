@@ -296,6 +296,59 @@ TEST(CaptureTool, VideoHoldsOneFramePerStepOrPerChosenRate) {
     }
 }
 
+// On a full disk nothing cut is left behind: frames, sheet and video each
+// end the run with one line that names the file and why it was not written.
+TEST(CaptureTool, OutputsOnAFullDiskAreReportedAndLeaveNothing) {
+    struct Case {
+        const char* option;
+        const char* name;   // beneath the full disk
+        const char* written;  // the file the line names
+        const char* why;      // how the line ends
+    };
+    const Case cases[] = {
+        {"--out", "frames", "frames/step-00000.png", "write: No space left on device)"},
+        {"--contact-sheet", "sheet.png", "sheet.png", "write: No space left on device)"},
+        // Before or after the last frame, as fast as ffmpeg finds out.
+        {"--video", "flight.mp4", "flight.mp4", "ffmpeg exited with status 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        if (std::string(c.option) == "--video" && std::system("command -v ffmpeg >/dev/null") != 0)
+            continue;
+        FullFileSystem disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        TempDir dir;
+        writeTextFile(dir / "config.ini", tinySettings(64, 48));
+        std::vector<std::string> args{"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+                                      c.option, (disk / c.name).string()};
+        if (std::string(c.option) == "--video") {
+            args.insert(args.end(), {"--last", "2"});
+        } else {
+            args.insert(args.end(), {"--steps", "0"});
+            if (std::string(c.option) == "--out")
+                std::filesystem::create_directory(disk / c.name);
+        }
+        const ToolRun run = runCapture(args);
+        EXPECT_EQ(run.exitCode, 1);
+        // ffmpeg says what it met in lines of its own before ours, the last.
+        const std::string start = "skaldmark-capture: cannot write " + (disk / c.written).string() + " (";
+        const std::string end = std::string(c.why) + "\n";
+        const std::size_t last = run.err.rfind("skaldmark-capture: ");
+        ASSERT_NE(last, std::string::npos) << run.err;
+        const std::string line = run.err.substr(last);
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+        EXPECT_TRUE(line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+        std::vector<std::string> expected;
+        if (std::string(c.option) == "--out")
+            expected.push_back("frames");
+        EXPECT_EQ(disk.namesBesideFiller(), expected);
+        if (std::string(c.option) == "--out") {
+            EXPECT_TRUE(fs::is_empty(disk / "frames"));
+        }
+    }
+}
+
 }  // namespace
 
 #endif  // SKALDMARK_CAPTURE_PATH

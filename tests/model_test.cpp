@@ -366,3 +366,69 @@ TEST_F(ModelTextureTest, BackslashesInTexturePathsSeparateFolders) {
         EXPECT_EQ(imported.model->loadedTextures[0].path, std::string(c.materialPath));
     }
 }
+
+namespace {
+
+unsigned int noTexture(const char*, const std::string&) { return 0; }
+
+struct BudgetCase {
+    const char* name;
+    ModelBudget budget;
+    bool loads;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+// The triangle has 3 vertices and 1 face.
+const BudgetCase kBudgetCases[] = {
+    {"AtTheBudget", {3, 1}, true},
+    {"OneVertexOver", {2, 1}, false},
+    {"OneTriangleOver", {3, 0}, false},
+};
+
+class ModelBudgetTest : public ::testing::TestWithParam<BudgetCase> {};
+
+}  // namespace
+
+// A model over the budget is refused before its conversion, like a file
+// Assimp cannot read.
+TEST_P(ModelBudgetTest, ModelsOverTheBudgetAreRefused) {
+    const BudgetCase& c = GetParam();
+    TempDir dir;
+    writeTextFile(dir / "tri.obj", triangleObj("none.mtl"));
+    testing::internal::CaptureStdout();
+    const ConvertedModel model = importModel((dir / "tri.obj").string(), noTexture, c.budget);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(model.meshes.size(), c.loads ? 1u : 0u);
+    if (c.loads) {
+        EXPECT_EQ(out.find("ERROR::ASSIMP::"), std::string::npos) << out;
+    } else {
+        EXPECT_NE(out.find("ERROR::ASSIMP::the model is too large: 3 vertices and 1 faces, over the budget of " +
+                           std::to_string(c.budget.vertices) + " and " + std::to_string(c.budget.triangles) + "\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("directory:  "), std::string::npos) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, ModelBudgetTest, ::testing::ValuesIn(kBudgetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file named .obj meets the OBJ importer only: a model of another format
+// under that name is refused instead of going from importer to importer.
+TEST(ModelImporterTest, ObjNameIsReadByTheObjImporterOnly) {
+    TempDir dir;
+    const std::string ply =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+        "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    writeTextFile(dir / "tri.ply", ply);
+    writeTextFile(dir / "lying.obj", ply);
+
+    testing::internal::CaptureStdout();
+    const ConvertedModel asPly = importModel((dir / "tri.ply").string(), noTexture);
+    const ConvertedModel asObj = importModel((dir / "lying.obj").string(), noTexture);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(asPly.meshes.size(), 1u) << out;  // the fixture is a good model of its own format
+    EXPECT_TRUE(asObj.meshes.empty()) << out;
+    EXPECT_EQ(countOf(out, "ERROR::ASSIMP::"), 1) << out;
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <regex>
 
 #include "app/screenshot.h"
@@ -43,12 +44,14 @@ TEST(ScreenshotPath, GivesUpWhenEveryNameOfTheSecondIsTaken) {
 }
 
 // `folder` is relative to a fresh temporary directory that holds an empty
-// folder "shots" and a regular file "file"; "" passes no folder at all.
+// folder "shots" and a regular file "file"; "" passes no folder at all. With
+// `fullDisk` the folder is a full tmpfs mounted by the test instead.
 struct SaveCase {
     const char* name;
     int width, height;
     const char* folder;
     const char* output;  // a regular expression for what saveScreenshot prints
+    bool fullDisk = false;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -60,7 +63,14 @@ TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
     TempDir dir;
     std::filesystem::create_directory(dir / "shots");
     writeTextFile(dir / "file", "not a folder");
-    const std::filesystem::path folder = *c.folder ? dir / c.folder : std::filesystem::path();
+    std::optional<FullFileSystem> disk;
+    if (c.fullDisk) {
+        disk.emplace();
+        if (!disk->mounted())
+            GTEST_SKIP() << disk->whyNot();
+    }
+    const std::filesystem::path root = disk ? disk->path() : dir.path();
+    const std::filesystem::path folder = disk ? disk->path() : *c.folder ? dir / c.folder : std::filesystem::path();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 8, 6);
@@ -72,8 +82,9 @@ TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
     EXPECT_TRUE(std::regex_match(output, std::regex(c.output))) << output;
 
     std::vector<std::filesystem::path> written;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
-        if (entry.is_regular_file() && entry.path().extension() == ".png")
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        // Anything but the fixtures' own files counts, a temporary name too.
+        if (entry.is_regular_file() && entry.path().filename() != "file" && entry.path().filename() != "filler")
             written.push_back(entry.path());
     if (!std::regex_search(c.output, std::regex("^Screenshot saved"))) {
         EXPECT_TRUE(written.empty());
@@ -101,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"NoVisibleFrame", 0, 0, "shots", "Screenshot not saved: the window has no visible frame\n"},
                     SaveCase{"NoFolder", 8, 6, "", "Screenshot not saved: no folder to save it to .*\n"},
                     SaveCase{"FolderCannotBeMade", 8, 6, "file/shots",
-                             "Screenshot not saved: cannot make the folder .*/file/shots \\(.*\\)\n"}),
+                             "Screenshot not saved: cannot make the folder .*/file/shots \\(.*\\)\n"},
+                    // Nothing cut is left behind, and the line says why.
+                    SaveCase{"DiskFull", 8, 6, "",
+                             "Screenshot not saved: cannot write .*/skaldmark-\\d{8}-\\d{6}\\.png "
+                             "\\(write: No space left on device\\)\n",
+                             true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

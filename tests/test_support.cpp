@@ -1,10 +1,14 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -36,6 +40,39 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+FullFileSystem::FullFileSystem(std::size_t freeBytes) {
+    constexpr std::size_t kSize = 256 * 1024;
+    if (mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, ("size=" + std::to_string(kSize)).c_str()) != 0) {
+        whyNot_ = std::string("cannot mount a tmpfs to fill up: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+    // Fill with whole pages until the disk says no, then give back enough.
+    const std::filesystem::path filler = dir_ / "filler";
+    std::FILE* out = std::fopen(filler.c_str(), "wb");
+    const std::vector<char> page(4096, 'x');
+    while (out && std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fflush(out) == 0) {
+    }
+    if (out)
+        std::fclose(out);
+    std::error_code ignored;
+    const auto size = std::filesystem::file_size(filler, ignored);
+    std::filesystem::resize_file(filler, size > freeBytes ? size - freeBytes : 0, ignored);
+}
+
+FullFileSystem::~FullFileSystem() {
+    if (mounted_)
+        umount2(dir_.path().c_str(), MNT_DETACH);
+}
+
+std::vector<std::string> FullFileSystem::namesBesideFiller() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        if (entry.path().filename() != "filler")
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& dir)

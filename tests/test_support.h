@@ -23,6 +23,29 @@ private:
     std::filesystem::path path_;
 };
 
+// A small tmpfs mounted on a fresh folder for the lifetime of the object,
+// filled up to the last `freeBytes` (about; tmpfs counts whole pages). Tests
+// skip with `whyNot` when mounting is not allowed (no root, no
+// CAP_SYS_ADMIN, a container that forbids it).
+class FullFileSystem {
+public:
+    explicit FullFileSystem(std::size_t freeBytes = 0);
+    ~FullFileSystem();
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& whyNot() const { return whyNot_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+    // Every name in the folder but the filler's.
+    std::vector<std::string> namesBesideFiller() const;
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+    std::string whyNot_;
+};
+
 // Changes the working directory for the lifetime of the object.
 class ScopedWorkingDirectory {
 public:

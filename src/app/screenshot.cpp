@@ -49,8 +49,10 @@ void saveScreenshot(int width, int height, const std::filesystem::path& dir) {
         std::cout << "Screenshot not saved: no free file name in " << dir.string() << std::endl;
         return;
     }
-    if (writePng(readFrame(0, width, height), path.string()))
+    // Written whole or not at all: a full disk leaves no cut PNG behind.
+    std::string whyNot;
+    if (writePng(readFrame(0, width, height), path.string(), &whyNot))
         std::cout << "Screenshot saved to " << path.string() << std::endl;
     else
-        std::cout << "Screenshot not saved: cannot write " << path.string() << std::endl;
+        std::cout << "Screenshot not saved: cannot write " << path.string() << " (" << whyNot << ")" << std::endl;
 }

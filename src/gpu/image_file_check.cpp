@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +43,7 @@ public:
         at_ += 2;
         return value;
     }
+    void moveTo(std::size_t at) { at_ = at; }
 
 private:
     const Bytes& bytes_;
@@ -49,12 +52,23 @@ private:
 
 const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
+// A declared size the decoder may allocate: no side over the texture limit,
+// no more pixels than the budget. `images` counts frames or pages, each of
+// which the decoder keeps as an image of its own.
+ILenum checkSize(std::uint64_t width, std::uint64_t height, const ImageLimits& limits, std::uint64_t images = 1) {
+    if (width == 0 || height == 0)
+        return IL_ILLEGAL_FILE_VALUE;
+    if (width > limits.maxSide || height > limits.maxSide || width * height * images > limits.maxPixels)
+        return IL_BAD_DIMENSIONS;
+    return IL_NO_ERROR;
+}
+
 bool startsWith(const Bytes& bytes, const unsigned char* prefix, std::size_t length) {
     return bytes.size() >= length && std::memcmp(bytes.data(), prefix, length) == 0;
 }
 
 // Chunks with their lengths and CRCs, from the header up to IEND.
-ILenum checkPng(const Bytes& bytes) {
+ILenum checkPng(const Bytes& bytes, const ImageLimits& limits) {
     Reader in(bytes);
     in.skip(sizeof kPngSignature);
     bool first = true;
@@ -73,6 +87,13 @@ ILenum checkPng(const Bytes& bytes) {
         const uLong crc = crc32(crc32(0, Z_NULL, 0), typeAndData, 4 + length);
         if (in.bigEndian32() != crc)
             return IL_ILLEGAL_FILE_VALUE;
+        if (header) {
+            Reader size(bytes);
+            size.moveTo(16);
+            const std::uint32_t width = size.bigEndian32();
+            if (const ILenum error = checkSize(width, size.bigEndian32(), limits); error != IL_NO_ERROR)
+                return error;
+        }
         first = false;
         if (std::memcmp(typeAndData, "IDAT", 4) == 0)
             sawData = true;
@@ -81,11 +102,21 @@ ILenum checkPng(const Bytes& bytes) {
     }
 }
 
+// More scans than any encoder writes; each one makes the decoder walk the
+// whole image again, so a few hundred empty ones would keep it busy for
+// minutes.
+constexpr unsigned kMaxJpegScans = 100;
+
+bool isJpegFrameMarker(unsigned char marker) {
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
 // Marker segments with their lengths, through the entropy-coded scans, up to
-// EOI.
-ILenum checkJpeg(const Bytes& bytes) {
+// EOI; every frame header's size within the limits.
+ILenum checkJpeg(const Bytes& bytes, const ImageLimits& limits) {
     Reader in(bytes);
     in.skip(2);  // SOI
+    unsigned scans = 0;
     for (;;) {
         if (!in.has(2))
             return IL_FILE_READ_ERROR;
@@ -110,9 +141,20 @@ ILenum checkJpeg(const Bytes& bytes) {
             return IL_ILLEGAL_FILE_VALUE;
         if (!in.has(length - 2))
             return IL_FILE_READ_ERROR;
+        if (isJpegFrameMarker(marker)) {  // precision, height, width, components
+            if (length < 8)
+                return IL_ILLEGAL_FILE_VALUE;
+            Reader size(bytes);
+            size.moveTo(in.at() + 1);
+            const unsigned height = size.bigEndian16();
+            if (const ILenum error = checkSize(size.bigEndian16(), height, limits); error != IL_NO_ERROR)
+                return error;
+        }
         in.skip(length - 2);
         if (marker != 0xda)  // SOS: the scan's data follows
             continue;
+        if (++scans > kMaxJpegScans)
+            return IL_ILLEGAL_FILE_VALUE;
         // The scan ends at the first 0xff that is neither a stuffed zero nor a
         // restart marker.
         for (;;) {
@@ -140,13 +182,18 @@ ILenum skipGifSubBlocks(Reader& in) {
 }
 
 // Header, colour tables, extensions and images with their sub-blocks, up to
-// the trailer.
-ILenum checkGif(const Bytes& bytes) {
+// the trailer. The decoder keeps every frame as an image of the screen's size,
+// and each frame must lie on the screen.
+ILenum checkGif(const Bytes& bytes, const ImageLimits& limits) {
     Reader in(bytes);
     in.skip(6);  // GIF87a / GIF89a
     if (!in.has(7))
         return IL_FILE_READ_ERROR;
-    in.skip(4);  // screen size
+    const unsigned screenWidth = in.littleEndian16();
+    const unsigned screenHeight = in.littleEndian16();
+    if (const ILenum error = checkSize(screenWidth, screenHeight, limits); error != IL_NO_ERROR)
+        return error;
+    std::uint64_t frames = 0;
     const unsigned char screenFlags = in.byte();
     in.skip(2);
     const std::size_t globalTable = (screenFlags & 0x80) ? 3u << ((screenFlags & 7) + 1) : 0;
@@ -167,12 +214,22 @@ ILenum checkGif(const Bytes& bytes) {
         } else if (block == 0x2c) {
             if (!in.has(9))
                 return IL_FILE_READ_ERROR;
-            in.skip(8);
+            const unsigned left = in.littleEndian16();
+            const unsigned top = in.littleEndian16();
+            const unsigned width = in.littleEndian16();
+            const unsigned height = in.littleEndian16();
+            if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight)
+                return IL_ILLEGAL_FILE_VALUE;
+            if (const ILenum error = checkSize(screenWidth, screenHeight, limits, ++frames); error != IL_NO_ERROR)
+                return error;
             const unsigned char imageFlags = in.byte();
             const std::size_t localTable = (imageFlags & 0x80) ? 3u << ((imageFlags & 7) + 1) : 0;
             if (!in.has(localTable + 1))
                 return IL_FILE_READ_ERROR;
-            in.skip(localTable + 1);  // and the LZW code size
+            in.skip(localTable);
+            const unsigned codeSize = in.byte();  // the LZW codes' first width, less one: 2 to 8 bits
+            if (codeSize < 2 || codeSize > 8)
+                return IL_ILLEGAL_FILE_VALUE;
             sawImage = true;
         } else {
             return IL_ILLEGAL_FILE_VALUE;
@@ -184,7 +241,7 @@ ILenum checkGif(const Bytes& bytes) {
 
 // Header, id, colour map and the pixels the header announces, run-length
 // packets walked one by one.
-ILenum checkTarga(const Bytes& bytes) {
+ILenum checkTarga(const Bytes& bytes, const ImageLimits& limits) {
     Reader in(bytes);
     if (!in.has(18))
         return IL_FILE_READ_ERROR;
@@ -199,31 +256,102 @@ ILenum checkTarga(const Bytes& bytes) {
     const std::uint64_t height = in.littleEndian16();
     const unsigned pixelBits = in.byte();
     in.skip(1);  // descriptor
+    if (const ILenum error = checkSize(width, height, limits); error != IL_NO_ERROR)
+        return error;
     const bool runLength = imageType >= 9 && imageType <= 11;
     if (!runLength && !(imageType >= 1 && imageType <= 3))
         return IL_NO_ERROR;  // a kind the decoder judges for itself
     const std::size_t pixelBytes = (pixelBits + 7) / 8;
-    if (width == 0 || height == 0 || pixelBytes == 0)
+    if (pixelBytes == 0)
         return IL_ILLEGAL_FILE_VALUE;
+    // A colour-mapped image needs a map of one or more entries of a size the
+    // decoder knows, and pixels that are 8- or 16-bit indices into it (the
+    // decoder leaks on an empty map and does not check the indices).
+    const bool mapped = imageType == 1 || imageType == 9;
+    if (mapped && (!hasColourMap || mapLength == 0 || (pixelBits != 8 && pixelBits != 16) ||
+                   (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)))
+        return IL_ILLEGAL_FILE_VALUE;
+    const auto indicesFit = [&](const unsigned char* values, std::size_t count) {
+        if (!mapped)
+            return true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned index = pixelBytes == 1 ? values[i] : values[2 * i] | (unsigned{values[2 * i + 1]} << 8);
+            if (index >= mapLength)
+                return false;
+        }
+        return true;
+    };
     const std::size_t mapBytes = hasColourMap ? std::size_t{mapLength} * ((mapEntryBits + 7) / 8) : 0;
     if (!in.has(idLength + mapBytes))
         return IL_FILE_READ_ERROR;
     in.skip(idLength + mapBytes);
     const std::uint64_t pixels = width * height;
-    if (!runLength)
-        return in.has(pixels * pixelBytes) ? IL_NO_ERROR : IL_FILE_READ_ERROR;
+    if (!runLength) {
+        if (!in.has(pixels * pixelBytes))
+            return IL_FILE_READ_ERROR;
+        return indicesFit(in.here(), pixels) ? IL_NO_ERROR : IL_ILLEGAL_FILE_VALUE;
+    }
     for (std::uint64_t done = 0; done < pixels;) {
         if (!in.has(1))
             return IL_FILE_READ_ERROR;
         const unsigned char packet = in.byte();
         const std::size_t count = (packet & 0x7f) + 1u;
-        const std::size_t payload = (packet & 0x80) ? pixelBytes : count * pixelBytes;
-        if (!in.has(payload))
+        const std::size_t values = (packet & 0x80) ? 1 : count;
+        if (!in.has(values * pixelBytes))
             return IL_FILE_READ_ERROR;
-        in.skip(payload);
+        if (!indicesFit(in.here(), values))
+            return IL_ILLEGAL_FILE_VALUE;
+        in.skip(values * pixelBytes);
         done += count;
     }
     return IL_NO_ERROR;
+}
+
+// A TIFF's chain of image directories, each with the width and height of one
+// page; the decoder keeps every page.
+constexpr unsigned kMaxTiffPages = 64;
+
+ILenum checkTiff(const Bytes& bytes, const ImageLimits& limits) {
+    const bool little = bytes[0] == 'I';
+    const auto read16 = [&](std::size_t at) {
+        return little ? unsigned{bytes[at]} | (unsigned{bytes[at + 1]} << 8)
+                      : (unsigned{bytes[at]} << 8) | unsigned{bytes[at + 1]};
+    };
+    const auto read32 = [&](std::size_t at) {
+        return little ? std::uint32_t{read16(at)} | (std::uint32_t{read16(at + 2)} << 16)
+                      : (std::uint32_t{read16(at)} << 16) | std::uint32_t{read16(at + 2)};
+    };
+    if (bytes.size() < 8)
+        return IL_FILE_READ_ERROR;
+    std::size_t directory = read32(4);
+    unsigned pages = 0;
+    while (directory != 0) {
+        if (++pages > kMaxTiffPages)
+            return IL_ILLEGAL_FILE_VALUE;
+        if (directory > bytes.size() || bytes.size() - directory < 2)
+            return IL_FILE_READ_ERROR;
+        const std::size_t entries = read16(directory);
+        const std::size_t next = directory + 2 + entries * 12;
+        if (next > bytes.size() || bytes.size() - next < 4)
+            return IL_FILE_READ_ERROR;
+        std::uint64_t width = 0, height = 0;
+        for (std::size_t e = directory + 2; e < next; e += 12) {
+            const unsigned tag = read16(e);
+            const unsigned type = read16(e + 2);
+            const std::uint64_t value = type == 3 ? read16(e + 8) : type == 4 ? read32(e + 8) : 0;
+            if (tag == 256)
+                width = value;
+            else if (tag == 257)
+                height = value;
+        }
+        if (const ILenum error = checkSize(width, height, limits, pages); error != IL_NO_ERROR)
+            return error;
+        const std::size_t following = read32(next);
+        if (following != 0 && following <= directory)  // a chain that loops or runs back
+            return IL_ILLEGAL_FILE_VALUE;
+        directory = following;
+    }
+    return pages > 0 ? IL_NO_ERROR : IL_ILLEGAL_FILE_VALUE;
 }
 
 bool hasTargaExtension(const std::string& path) {
@@ -238,27 +366,69 @@ bool hasTargaExtension(const std::string& path) {
 
 }  // namespace
 
-ILenum checkImageFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return IL_COULD_NOT_OPEN_FILE;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return IL_COULD_NOT_OPEN_FILE;
-    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+ImageCheck checkImageBytes(const Bytes& bytes, const std::string& name, const ImageLimits& limits) {
     if (bytes.empty())
-        return IL_FILE_READ_ERROR;
+        return {IL_FILE_READ_ERROR, IL_TYPE_UNKNOWN};
+    if (bytes.size() > kMaxImageFileBytes)
+        return {IL_BAD_DIMENSIONS, IL_TYPE_UNKNOWN};
 
     static const unsigned char jpegStart[] = {0xff, 0xd8};
     static const unsigned char gif87[] = {'G', 'I', 'F', '8', '7', 'a'};
     static const unsigned char gif89[] = {'G', 'I', 'F', '8', '9', 'a'};
+    static const unsigned char tiffLittle[] = {'I', 'I', 42, 0};
+    static const unsigned char tiffBig[] = {'M', 'M', 0, 42};
     if (startsWith(bytes, kPngSignature, sizeof kPngSignature))
-        return checkPng(bytes);
+        return {checkPng(bytes, limits), IL_PNG};
     if (startsWith(bytes, jpegStart, sizeof jpegStart))
-        return checkJpeg(bytes);
+        return {checkJpeg(bytes, limits), IL_JPG};
     if (startsWith(bytes, gif87, sizeof gif87) || startsWith(bytes, gif89, sizeof gif89))
-        return checkGif(bytes);
-    if (hasTargaExtension(path))
-        return checkTarga(bytes);
-    return IL_NO_ERROR;
+        return {checkGif(bytes, limits), IL_GIF};
+    if (startsWith(bytes, tiffLittle, sizeof tiffLittle) || startsWith(bytes, tiffBig, sizeof tiffBig))
+        return {checkTiff(bytes, limits), IL_TIF};
+    if (hasTargaExtension(name))
+        return {checkTarga(bytes, limits), IL_TGA};
+    return {IL_FORMAT_NOT_SUPPORTED, IL_TYPE_UNKNOWN};
 }
+
+ILenum readImageFile(const std::string& path, Bytes& bytes) {
+    bytes.clear();
+    // A device or FIFO is refused before it is opened; the descriptor is
+    // checked again in case the name changed in between, and opening does
+    // not wait for a FIFO's writer.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return IL_COULD_NOT_OPEN_FILE;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return IL_COULD_NOT_OPEN_FILE;
+    ILenum result = IL_NO_ERROR;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        result = IL_COULD_NOT_OPEN_FILE;
+    else if (static_cast<std::uint64_t>(status.st_size) > kMaxImageFileBytes)
+        result = IL_BAD_DIMENSIONS;
+    else {
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count = read(fd, bytes.data() + done, bytes.size() - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            done += static_cast<std::size_t>(count);
+        }
+        bytes.resize(done);  // a file that shrank meanwhile is judged as it was read
+        if (bytes.empty())
+            result = IL_FILE_READ_ERROR;
+    }
+    close(fd);
+    return result;
+}
+
+ImageCheck checkImageFile(const std::string& path, const ImageLimits& limits) {
+    Bytes bytes;
+    if (const ILenum error = readImageFile(path, bytes); error != IL_NO_ERROR)
+        return {error, IL_TYPE_UNKNOWN};
+    return checkImageBytes(bytes, path, limits);
+}
+

@@ -1,7 +1,9 @@
 #include "gpu/model.h"
 
+#include "gpu/material_file_check.h"
 #include "gpu/texture_loader.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -10,8 +12,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -47,12 +51,14 @@ constexpr TextureSlot textureSlots[] = {
 // of all vertex positions met so far.
 class ModelImport {
 public:
-    ModelImport(Model& model, const aiScene& scene) : model_(model), scene_(scene) {}
+    ModelImport(ConvertedModel& model, const aiScene& scene, TextureLoader loadTexture)
+        : model_(model), scene_(scene), loadTexture_(loadTexture) {}
 
     // Node transformations are ignored: meshes keep the file's coordinates.
     void processNode(const aiNode& node) {
         for (unsigned int i = 0; i < node.mNumMeshes; ++i)
-            model_.meshes.push_back(processMesh(*scene_.mMeshes[node.mMeshes[i]]));
+            if (node.mMeshes[i] < scene_.mNumMeshes)
+                model_.meshes.push_back(processMesh(*scene_.mMeshes[node.mMeshes[i]]));
         for (unsigned int i = 0; i < node.mNumChildren; ++i)
             processNode(*node.mChildren[i]);
     }
@@ -67,7 +73,7 @@ public:
     }
 
 private:
-    Mesh processMesh(const aiMesh& mesh) {
+    ConvertedMesh processMesh(const aiMesh& mesh) {
         std::cout << "number of meshes: " << mesh.mNumVertices << std::endl;
 
         std::vector<Vertex> vertices;
@@ -91,12 +97,15 @@ private:
         }
 
         // The draw reads the indices as a plain triangle list, so a point or
-        // line sharing the mesh with triangles would shift every later one.
+        // line sharing the mesh with triangles would shift every later one;
+        // a triangle naming a vertex the mesh does not have would make the
+        // draw read past its buffer.
         std::vector<unsigned int> indices;
         indices.reserve(static_cast<std::size_t>(mesh.mNumFaces) * 3);
         for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
-            if (face.mNumIndices == 3)
+            if (face.mNumIndices == 3 && std::all_of(face.mIndices, face.mIndices + 3,
+                                                     [&](unsigned int i) { return i < mesh.mNumVertices; }))
                 indices.insert(indices.end(), face.mIndices, face.mIndices + 3);
         }
 
@@ -108,7 +117,7 @@ private:
                 textures.insert(textures.end(), found.begin(), found.end());
             }
         }
-        return Mesh(std::move(vertices), std::move(indices), std::move(textures));
+        return ConvertedMesh{std::move(vertices), std::move(indices), std::move(textures)};
     }
 
     // Only the first texture of a type counts; a path loaded before for this
@@ -132,7 +141,7 @@ private:
             // Material files written on Windows separate folders with '\'.
             std::string fileName = path.C_Str();
             std::replace(fileName.begin(), fileName.end(), '\\', '/');
-            Texture texture{loadTextureFromFile(fileName.c_str(), model_.directory), typeName, path.C_Str()};
+            Texture texture{loadTexture_(fileName.c_str(), model_.directory), typeName, path.C_Str()};
             result.push_back(texture);
             model_.loadedTextures.push_back(texture);
         }
@@ -143,8 +152,9 @@ private:
         return result;
     }
 
-    Model& model_;
+    ConvertedModel& model_;
     const aiScene& scene_;
+    TextureLoader loadTexture_;
     glm::vec3 runningMax_{-std::numeric_limits<float>::infinity()};
     glm::vec3 runningMin_{std::numeric_limits<float>::infinity()};
     bool sawVertex_ = false;
@@ -152,6 +162,7 @@ private:
 
 // Opens regular files only: a directory in place of a model or material
 // file opens like an empty file, and the import would end without a word.
+// Each file is read first and refused when Assimp would crash on it.
 class RegularFileSystem : public Assimp::DefaultIOSystem {
 public:
     bool Exists(const char* file) const override {
@@ -159,28 +170,94 @@ public:
         return std::filesystem::is_regular_file(file, error);
     }
     Assimp::IOStream* Open(const char* file, const char* mode) override {
-        return Exists(file) ? Assimp::DefaultIOSystem::Open(file, mode) : nullptr;
+        if (!Exists(file))
+            return nullptr;
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+        in.seekg(0);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        if (const std::string problem = materialFileProblem(text); !problem.empty()) {
+            if (refused_.insert(file).second)  // the importer asks again and again
+                std::cout << "Not read: " << file << ": " << problem << std::endl;
+            return nullptr;
+        }
+        return Assimp::DefaultIOSystem::Open(file, mode);
     }
+
+private:
+    std::set<std::string> refused_;
 };
+
+// Leaves only the importer for the file's extension in `importer` (for the
+// demo's models, the OBJ importer): Assimp would otherwise hand a file its
+// importer refuses to each of its forty others in turn, most of them never
+// meant for what the demo reads.
+void keepOnlyImporterFor(Assimp::Importer& importer, const std::string& path) {
+    const std::string::size_type dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return;
+    Assimp::BaseImporter* const chosen = importer.GetImporter(path.substr(dot + 1).c_str());
+    if (!chosen)
+        return;
+    for (std::size_t i = importer.GetImporterCount(); i-- > 0;) {
+        Assimp::BaseImporter* const other = importer.GetImporter(i);
+        if (other != chosen && importer.UnregisterLoader(other) == AI_SUCCESS)
+            delete other;  // unregistering hands it back to its owner
+    }
+}
+
+// The vertices and triangles the conversion would make, or an explanation
+// when they are over the budget.
+std::string overBudget(const aiScene& scene, const ModelBudget& budget) {
+    unsigned long vertices = 0, triangles = 0;
+    for (unsigned int i = 0; i < scene.mNumMeshes; ++i) {
+        vertices += scene.mMeshes[i]->mNumVertices;
+        triangles += scene.mMeshes[i]->mNumFaces;
+    }
+    if (vertices <= budget.vertices && triangles <= budget.triangles)
+        return {};
+    return "the model is too large: " + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
+           " faces, over the budget of " + std::to_string(budget.vertices) + " and " +
+           std::to_string(budget.triangles);
+}
 
 }  // namespace
 
-Model::Model(const std::string& path) {
+ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, const ModelBudget& budget) {
+    ConvertedModel model;
     Assimp::Importer importer;
+    keepOnlyImporterFor(importer, path);
     importer.SetIOHandler(new RegularFileSystem);  // the importer owns it
     const aiScene* scene = importer.ReadFile(path, importFlags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
         std::cout << "ERROR::ASSIMP::" << importer.GetErrorString() << std::endl;
-        return;
+        return model;
+    }
+    if (const std::string problem = overBudget(*scene, budget); !problem.empty()) {
+        std::cout << "ERROR::ASSIMP::" << problem << std::endl;
+        return model;
     }
 
     const std::string::size_type slash = path.find_last_of('/');
-    directory = slash == std::string::npos ? path : path.substr(0, slash);
-    std::cout << "directory:  " << directory << std::endl;
+    model.directory = slash == std::string::npos ? path : path.substr(0, slash);
+    std::cout << "directory:  " << model.directory << std::endl;
 
-    ModelImport import(*this, *scene);
+    ModelImport import(model, *scene, loadTexture);
     import.processNode(*scene->mRootNode);
     import.storeBounds();
+    return model;
+}
+
+Model::Model(const std::string& path) {
+    ConvertedModel data = importModel(path, loadTextureFromFile);
+    meshes.reserve(data.meshes.size());
+    for (ConvertedMesh& mesh : data.meshes)
+        meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(mesh.textures));
+    loadedTextures = std::move(data.loadedTextures);
+    directory = std::move(data.directory);
+    boundsMax = data.boundsMax;
+    boundsMin = data.boundsMin;
 }
 
 void Model::draw(unsigned int program) const {

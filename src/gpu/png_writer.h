@@ -4,6 +4,11 @@
 
 #include "gpu/frame.h"
 
-// Writes the frame as a PNG through DevIL, replacing an existing file.
-// Returns false when DevIL cannot write it.
-bool writePng(const Frame& frame, const std::string& path);
+// Writes the frame as a PNG, replacing an existing file, whole or not at all
+// (see whole_file.h). Returns false when it cannot; `whyNot`, when given,
+// then says which step failed and why.
+bool writePng(const Frame& frame, const std::string& path, std::string* whyNot = nullptr);
+
+// Writes DevIL's bound image as a PNG the same way (for images with an
+// alpha channel, which a Frame has not).
+bool writeBoundImagePng(const std::string& path, std::string* whyNot = nullptr);

@@ -1,34 +1,13 @@
 #include "gpu/texture_loader.h"
 
 #include "gpu/gl_errors.h"
-#include "gpu/image_file_check.h"
+#include "gpu/image_decode.h"
 
 #include <IL/il.h>
 #include <glad/gl.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <iostream>
-#include <vector>
-
-namespace {
-
-// Only the four lower-case extensions pick a decoder; everything else
-// (capitals, jpeg, bmp, no extension) lets DevIL decide from the file.
-ILboolean loadImageByExtension(const std::string& path) {
-    const std::string::size_type dot = path.rfind('.');
-    const std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
-    if (extension == "png")
-        return ilLoad(IL_PNG, path.c_str());
-    if (extension == "jpg")
-        return ilLoad(IL_JPG, path.c_str());
-    if (extension == "tga")
-        return ilLoad(IL_TGA, path.c_str());
-    if (extension == "gif")
-        return ilLoad(IL_GIF, path.c_str());
-    return ilLoadImage(path.c_str());
-}
-
-}  // namespace
 
 unsigned int loadTextureFromFile(const char* fileName, const std::string& directory) {
     const std::string path = directory + "/" + fileName;
@@ -40,21 +19,19 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     ilGenImages(1, &image);
     ilBindImage(image);
 
-    // A damaged file never reaches the decoder, which could hang on it; it
-    // fails like an unreadable one, with the reason as DevIL's error code.
-    const ILenum damage = checkImageFile(path);
-    const bool loaded = damage == IL_NO_ERROR && loadImageByExtension(path);
-    std::vector<ILenum> errors;
-    if (damage != IL_NO_ERROR)
-        errors.push_back(damage);
-    for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
-        errors.push_back(error);
-    // Some decoders (TIFF) report success on a file that ran out before the
-    // image did: that image is not whole either.
-    const bool cutShort = std::find(errors.begin(), errors.end(), IL_FILE_READ_ERROR) != errors.end();
-    if (!loaded || cutShort)
+    // A damaged file, or one that declares more pixels than a texture may
+    // hold, never reaches the decoder; it fails like an unreadable one, with
+    // the reason as DevIL's error code. The decoder is the one for what the
+    // file holds, whatever its name says.
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    ImageLimits limits;
+    if (maxTextureSize > 0)
+        limits.maxSide = static_cast<std::uint32_t>(maxTextureSize);
+    const ImageDecode decode = decodeImageFile(path, limits);
+    if (!decode.loaded)
         std::cout << "Loading ERROR!" << std::endl;
-    for (ILenum error : errors)
+    for (ILenum error : decode.errors)
         std::cout << "IL_Error:  " << static_cast<unsigned int>(error) << std::endl;
 
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);

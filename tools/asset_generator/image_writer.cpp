@@ -1,9 +1,12 @@
 #include "image_writer.h"
 
+#include "gpu/png_writer.h"
+
 #include <IL/il.h>
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 Image::Image(int w, int h, int c) : width(w), height(h), channels(c), pixels(static_cast<size_t>(w) * h * c, 0) {}
 
@@ -64,10 +67,11 @@ bool savePng(const Image& source, const std::string& path) {
                          const_cast<unsigned char*>(image.pixels.data())) == IL_TRUE;
     // Our rows are top first; say so, or the writer would flip them.
     ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+    std::string whyNot = "DevIL error " + std::to_string(ilGetError());
     if (ok)
-        ok = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
+        ok = writeBoundImagePng(path, &whyNot);
     if (!ok) {
-        std::cout << "asset generator: cannot write " << path << " (DevIL error " << ilGetError() << ")" << std::endl;
+        std::cout << "asset generator: cannot write " << path << " (" << whyNot << ")" << std::endl;
     }
     ilDeleteImages(1, &name);
     return ok;

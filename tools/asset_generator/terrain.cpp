@@ -79,6 +79,12 @@ float padWeight(float x, float z, bool includePines) {
 
 float streamDistance(float x, float z) { return std::abs(z - streamCentreZ(x)); }
 
+// Strata: each band of `thickness` units rises as a steep step and a gentler ledge.
+float strata(float height, float thickness) {
+    const float band = height / thickness;
+    return (std::floor(band) + smoothstep(0.15f, 0.85f, band - std::floor(band))) * thickness;
+}
+
 // Height the mountains add where the rim weight is `rim` (0 on the valley
 // floor, 1 deep in a range). Sharp crests bent by a warp, broken into crags
 // and notches by finer crests, with ledges of harder strata on the faces.
@@ -102,11 +108,30 @@ float mountainRise(float x, float z, float rim) {
     // Crags start low on the flanks (spurs and shoulders), not only on the crests.
     float rise = rim * scale * (30.0f + 78.0f * massif) +
                  std::sqrt(rim) * rim * (cragHeight * crags + 4.0f * spikes) * (0.5f + scale) * 1.3f;
-    // Strata: each band of kStratum units rises as a steep step and a gentler ledge.
-    constexpr float kStratum = 7.0f;
-    const float band = rise / kStratum;
-    const float stepped = (std::floor(band) + smoothstep(0.15f, 0.85f, band - std::floor(band))) * kStratum;
-    return lerp(rise, stepped, 0.4f * fineGrid * smoothstep(0.2f, 0.6f, rim));
+    return lerp(rise, strata(rise, 7.0f), 0.4f * fineGrid * smoothstep(0.2f, 0.6f, rim));
+}
+
+// Weight of the range east of the valley, which the stream leaves through a gorge.
+float easternRange(float x, float z) {
+    const float wobble = (fbm(3.0f, z / 55.0f, 3, 26) - 0.5f) * 36.0f;
+    return smoothstep(150.0f, 200.0f, x + wobble);
+}
+
+// The gorge the stream has cut through the eastern range: the most the range
+// may rise at distance d from the stream. A narrow notch whose walls climb in
+// broken strata (steep steps, narrow ledges), set back differently on each
+// side and along the gorge, over a scree apron that runs down to the banks.
+float gorgeCeiling(float x, float z, float d) {
+    // Where each wall stands back from the water, wandering along the gorge.
+    const float setback = 10.0f + (fbm(x / 22.0f, z / 30.0f, 3, 51) - 0.5f) * 5.0f;
+    const float broken = d + (ridged(x / 9.0f, z / 7.0f, 2, 52) - 0.5f) * 3.0f;
+    const float climb = std::max(broken - setback, 0.0f);
+    // Steep at first, steeper still higher up: the V of a water-cut notch.
+    const float wall = climb * (2.3f + 0.06f * climb);
+    const float ledged = lerp(wall, strata(wall, 6.0f + 2.0f * valueNoise(x / 15.0f, z / 15.0f, 53)), 0.85f);
+    // Fallen stone at the walls' feet: a lumpy apron at the angle of repose.
+    const float apron = std::min(0.65f * std::max(d - 8.0f, 0.0f), 4.5f) + (valueNoise(x / 4.0f, z / 4.0f, 54) - 0.5f) * 1.4f;
+    return std::max(ledged, apron);
 }
 
 }  // namespace
@@ -115,7 +140,7 @@ float streamCentreZ(float x) {
     // Control points of the stream's course (world x, z), Catmull-Rom between them.
     static const glm::vec2 course[] = {{-260, 46}, {-200, 44}, {-170, 42}, {-130, 38}, {-100, 36}, {-60, 31},
                                        {-21, 29.8f}, {6, 29.7f}, {35, 34}, {68, 38}, {100, 42}, {140, 40},
-                                       {200, 38}, {260, 36}};
+                                       {172, 42}, {200, 53}, {260, 64}};
     constexpr int count = sizeof(course) / sizeof(course[0]);
     int i = 1;
     while (i < count - 3 && x > course[i + 1].x)
@@ -140,12 +165,19 @@ float terrainHeight(float x, float z) {
     // Wobbly edges keep the ranges from looking ruled.
     const float wobbleX = (fbm(x / 55.0f, 7.0f, 3, 25) - 0.5f) * 36.0f;
     const float wobbleZ = (fbm(3.0f, z / 55.0f, 3, 26) - 0.5f) * 36.0f;
+    const float eastern = easternRange(x, z);
     const float rim = std::max({smoothstep(-86.0f, -108.0f, z + wobbleX * 0.4f) * 0.8f,
-                                smoothstep(134.0f, 190.0f, z + wobbleX),
-                                smoothstep(150.0f, 200.0f, x + wobbleZ) * smoothstep(6.0f, 30.0f, d),
+                                smoothstep(134.0f, 190.0f, z + wobbleX), eastern,
                                 smoothstep(-462.0f, -515.0f, x + wobbleZ)});
-    if (rim > 0.0f)
+    if (eastern > 0.0f) {
+        // Shoulders that stand high on both sides of the gorge, so it reads
+        // as a notch cut into the range rather than a gap between two ranges.
+        const float shoulder = eastern * (1.0f - smoothstep(30.0f, 70.0f, d)) *
+                               (38.0f + 18.0f * ridged(x / 14.0f, z / 11.0f, 2, 55));
+        h += std::min(std::max(mountainRise(x, z, rim), shoulder), gorgeCeiling(x, z, d));
+    } else if (rim > 0.0f) {
         h += mountainRise(x, z, rim);
+    }
     // The stream: banks kept above the water, then the channel.
     if (x > streamStartX - 20.0f && d < 13.0f) {
         const float depth = smoothstep(streamStartX - 14.0f, streamStartX + 8.0f, x);
@@ -378,6 +410,18 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     const glm::vec3 scree = mixColour(hexColour(0x55524b), hexColour(0x7d786c), fine) * (0.8f + 0.3f * medium);
     const float mountain = smoothstep(12.0f, 30.0f, h);
     colour = mixColour(colour, scree, smoothstep(0.14f, 0.3f, slope + (medium - 0.5f) * 0.2f) * mountain);
+    // The gorge's floor beyond the banks is the scree fallen from its walls, with boulders.
+    const float gorgeDistance = streamDistance(x, z) + (medium - 0.5f) * 3.0f;
+    const float gorgeFloor = easternRange(x, z) * smoothstep(6.5f, 9.0f, gorgeDistance) * (1.0f - smoothstep(18.0f, 24.0f, gorgeDistance));
+    if (gorgeFloor > 0.0f) {
+        float boulderTone = 0.0f;
+        const float boulder = stoneAt(x, z, 2.6f, 0.6f, 0.5f, 57, boulderTone);
+        glm::vec3 fallen = scree * (0.85f + 0.3f * fine);
+        if (boulder > 0.0f)
+            fallen = mixColour(fallen * 0.6f, mixColour(hexColour(0x4f4c46), hexColour(0x8a8475), boulderTone) * (0.6f + 0.5f * boulder),
+                               smoothstep(0.05f, 0.3f, boulder));
+        colour = mixColour(colour, fallen, std::min(1.0f, 1.4f * gorgeFloor));
+    }
     colour = mixColour(colour, rock, smoothstep(0.26f, 0.42f, slope + (medium - 0.5f) * 0.15f));
     colour = mixColour(colour, rock, smoothstep(95.0f, 115.0f, h + medium * 10.0f));
     // Faces turned to the brighter north-western sky weather paler (the lit

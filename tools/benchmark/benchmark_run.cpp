@@ -1,10 +1,10 @@
 #include <glad/gl.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "floor_pass.h"
 #include "frame_statistics.h"
 #include "gpu/gl_errors.h"
+#include "gpu/whole_file.h"
 #include "objects/shader_type.h"
 #include "offscreen_frame.h"
 #include "offscreen_target.h"
@@ -154,7 +155,7 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
         floor.draw(scene, options.sizes[i].width, options.sizes[i].height);
     }
-    void sampleStep(int step, std::ofstream& csv);
+    void sampleStep(int step, std::ostream& csv);
     // The floor must send the lit pass' primitives; checked off the clock.
     void checkPrimitives(int step);
     void reportSize(std::size_t i) const;
@@ -177,6 +178,7 @@ private:
     int samples = 0;
     int primitiveChecks = 0;
     int primitiveMismatches = 0;
+    bool csvWritten = false;
 };
 
 bool BenchmarkRun::prepare() {
@@ -235,7 +237,8 @@ bool BenchmarkRun::sampleRoute() {
     if (!sampling)
         std::cout << "No CPU sampling: " << samplerError << std::endl;
 
-    std::ofstream csv(options.csvFile);
+    // Kept in memory and written whole at the end: a full disk leaves no cut table.
+    std::ostringstream csv;
     csv << "step,width,height,pass,frame_ms,submit_ms,main_cpu_ms,workers_cpu_ms\n";
 
     const int routeEnd = mainCamera.positionPath.empty() ? 0 : static_cast<int>(mainCamera.positionPath.size()) - 1;
@@ -250,10 +253,16 @@ bool BenchmarkRun::sampleRoute() {
     }
     sampler.stop();
     checkGLErrors("Benchmark:: OpenGL error: ");
+    const std::string table = csv.str();
+    if (const std::string why = writeFileWhole(options.csvFile, table.data(), table.size()); !why.empty()) {
+        std::cerr << "skaldmark-benchmark: cannot write " << options.csvFile << " (" << why << ")" << std::endl;
+        return false;
+    }
+    csvWritten = true;
     return primitiveMismatches == 0;
 }
 
-void BenchmarkRun::sampleStep(int step, std::ofstream& csv) {
+void BenchmarkRun::sampleStep(int step, std::ostream& csv) {
     for (std::size_t i = 0; i < sizeCount; ++i) {
         const FrameCost costs[2] = {measureFrame(sampler, static_cast<int>(i * 2 + DEMO), [&] { demoFrame(i); }),
                                     measureFrame(sampler, static_cast<int>(i * 2 + FLOOR), [&] { floorFrame(i); })};
@@ -291,7 +300,8 @@ void BenchmarkRun::checkPrimitives(int step) {
 void BenchmarkRun::report() const {
     std::cout << "\nSampled steps: " << samples << " (0 to " << last << ", every " << options.stride
               << "); the floor's primitives matched the lit pass' at " << primitiveChecks - primitiveMismatches
-              << " of " << primitiveChecks << "; frame times in " << options.csvFile << "\n";
+              << " of " << primitiveChecks << "; frame times "
+              << (csvWritten ? "in " + options.csvFile : "not written") << "\n";
     for (std::size_t i = 0; i < sizeCount; ++i)
         reportSize(i);
     std::cout << std::flush;

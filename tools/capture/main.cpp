@@ -214,11 +214,17 @@ int main(int argc, char** argv) {
 
     driver.buildScene();
     driver.captureEnvironments();
+    // Every way out from here: the scene's GL objects must not be deleted
+    // once the context is gone (a failed write used to end in a crash).
+    const auto endWithoutContext = [&driver] {
+        glfwTerminate();
+        driver.shutdown();
+    };
 
     OffscreenTarget target;
     std::string targetError;
     if (!target.create(frameSize.width, frameSize.height, targetError)) {
-        glfwTerminate();
+        endWithoutContext();
         return fail(kExitFailed, targetError);
     }
 
@@ -226,9 +232,12 @@ int main(int argc, char** argv) {
     if (wantSheet)
         sheet.emplace(spreadEvenly(chosen, kMaxSheetFrames).size(), target.width, target.height);
     VideoStream video;
-    if (wantVideo && !video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps)) {
-        glfwTerminate();
-        return fail(kExitFailed, "cannot start ffmpeg");
+    if (wantVideo) {
+        std::string whyNot;
+        if (!video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps, &whyNot)) {
+            endWithoutContext();
+            return fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
+        }
     }
 
     ProgressBar progress(plan.size(), std::cerr, isatty(STDERR_FILENO) != 0);
@@ -243,10 +252,11 @@ int main(int argc, char** argv) {
 
         if (planned.writePng) {
             const fs::path file = outDir / frameFileName(planned.step);
-            if (!writePng(frame, file.string())) {
+            std::string whyNot;
+            if (!writePng(frame, file.string(), &whyNot)) {
                 progress.finish();
-                glfwTerminate();
-                return fail(kExitFailed, "cannot write " + file.string());
+                endWithoutContext();
+                return fail(kExitFailed, "cannot write " + file.string() + " (" + whyNot + ")");
             }
             ++pngsWritten;
         }
@@ -254,8 +264,9 @@ int main(int argc, char** argv) {
             sheet->add(frame);
         if (planned.toVideo && !video.write(frame)) {
             progress.finish();
-            glfwTerminate();
-            return fail(kExitFailed, "ffmpeg stopped taking frames; " + videoFile.string() + " is incomplete");
+            endWithoutContext();
+            return fail(kExitFailed, "cannot write " + videoFile.string() + " (ffmpeg stopped taking frames: " +
+                                         video.abandon() + ")");
         }
         progress.frameDone(planned.step);
     }
@@ -265,19 +276,20 @@ int main(int argc, char** argv) {
     if (wantPngs)
         std::cout << "Wrote " << pngsWritten << " frames to " << outDir.string() << std::endl;
     if (sheet) {
-        if (writePng(sheet->sheet(), sheetFile.string()))
+        std::string whyNot;
+        if (writePng(sheet->sheet(), sheetFile.string(), &whyNot))
             std::cout << "Wrote the contact sheet " << sheetFile.string() << std::endl;
         else
-            exitCode = fail(kExitFailed, "cannot write " + sheetFile.string());
+            exitCode = fail(kExitFailed, "cannot write " + sheetFile.string() + " (" + whyNot + ")");
     }
     if (wantVideo) {
-        if (video.close())
+        std::string whyNot;
+        if (video.close(&whyNot))
             std::cout << "Wrote the video " << videoFile.string() << std::endl;
         else
-            exitCode = fail(kExitFailed, "ffmpeg failed; " + videoFile.string() + " is incomplete");
+            exitCode = fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
     }
 
-    glfwTerminate();
-    driver.shutdown();
+    endWithoutContext();
     return exitCode;
 }

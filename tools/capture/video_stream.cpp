@@ -1,7 +1,11 @@
 #include "video_stream.h"
 
+#include "gpu/whole_file.h"
+
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -48,13 +52,27 @@ std::string ffmpegCommand(const std::string& ffmpeg, const std::string& file, in
     return command.str();
 }
 
-VideoStream::~VideoStream() { close(); }
+VideoStream::~VideoStream() {
+    if (pipe_)
+        abandon();
+}
 
-bool VideoStream::open(const std::string& ffmpeg, const std::string& file, int width, int height, int fps) {
+bool VideoStream::open(const std::string& ffmpeg, const std::string& file, int width, int height, int fps,
+                       std::string* whyNot) {
     // A dying ffmpeg must show up as a failed write, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
-    pipe_ = popen(ffmpegCommand(ffmpeg, file, width, height, fps).c_str(), "w");
-    return pipe_ != nullptr;
+    std::string why = createTemporaryBeside(file, temporary_);
+    if (why.empty()) {
+        pipe_ = popen(ffmpegCommand(ffmpeg, temporary_, width, height, fps).c_str(), "w");
+        if (!pipe_) {
+            why = std::string("start ffmpeg: ") + std::strerror(errno);
+            unlink(temporary_.c_str());
+        }
+    }
+    file_ = file;
+    if (whyNot)
+        *whyNot = why;
+    return why.empty();
 }
 
 bool VideoStream::write(const Frame& frame) {
@@ -63,10 +81,37 @@ bool VideoStream::write(const Frame& frame) {
     return std::fwrite(frame.rgb.data(), 1, frame.rgb.size(), pipe_) == frame.rgb.size();
 }
 
-bool VideoStream::close() {
-    if (!pipe_)
-        return false;
+std::string VideoStream::finishEncoder() {
+    // Buffered frames that cannot reach ffmpeg fail the flush inside pclose.
     const int status = pclose(pipe_);
     pipe_ = nullptr;
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (status == -1)
+        return std::string("wait for ffmpeg: ") + std::strerror(errno);
+    if (WIFSIGNALED(status))
+        return "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "ffmpeg exited with status " + std::to_string(WEXITSTATUS(status));
+    return {};
+}
+
+bool VideoStream::close(std::string* whyNot) {
+    std::string why = "no ffmpeg running";
+    if (pipe_) {
+        why = finishEncoder();
+        if (why.empty())
+            why = moveIntoPlace(temporary_, file_);
+        else
+            unlink(temporary_.c_str());
+    }
+    if (whyNot)
+        *whyNot = why;
+    return why.empty();
+}
+
+std::string VideoStream::abandon() {
+    if (!pipe_)
+        return "no ffmpeg running";
+    std::string why = finishEncoder();
+    unlink(temporary_.c_str());
+    return why.empty() ? "ffmpeg stopped early" : why;
 }

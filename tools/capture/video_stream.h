@@ -13,7 +13,9 @@ std::optional<std::string> findOnPath(const std::string& program);
 // H.264 file at `fps` frames per second (odd sizes padded to even for yuv420p).
 std::string ffmpegCommand(const std::string& ffmpeg, const std::string& file, int width, int height, int fps);
 
-// Frames piped to an ffmpeg process as they are rendered.
+// Frames piped to an ffmpeg process as they are rendered. ffmpeg writes a
+// temporary file beside the video, renamed into place only when it exits
+// cleanly: a failed encode leaves no cut video behind.
 class VideoStream {
 public:
     VideoStream() = default;
@@ -21,12 +23,22 @@ public:
     VideoStream(const VideoStream&) = delete;
     VideoStream& operator=(const VideoStream&) = delete;
 
-    bool open(const std::string& ffmpeg, const std::string& file, int width, int height, int fps);
+    // `whyNot` says why not when this returns false.
+    bool open(const std::string& ffmpeg, const std::string& file, int width, int height, int fps,
+              std::string* whyNot = nullptr);
     // False once ffmpeg has stopped taking frames.
     bool write(const Frame& frame);
-    // Waits for ffmpeg to finish the file; true when it exited cleanly.
-    bool close();
+    // Waits for ffmpeg to finish the file and puts it in place; true when
+    // ffmpeg exited cleanly and the rename worked, else `whyNot` says why.
+    bool close(std::string* whyNot = nullptr);
+    // Ends ffmpeg and removes its partial file; returns how ffmpeg ended.
+    std::string abandon();
 
 private:
+    // How ffmpeg ended: empty for a clean exit.
+    std::string finishEncoder();
+
     FILE* pipe_ = nullptr;
+    std::string file_;
+    std::string temporary_;
 };

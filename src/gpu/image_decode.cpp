@@ -1,0 +1,48 @@
+#include "gpu/image_decode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+
+ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
+                             const ImageLimits& limits) {
+    ImageDecode result;
+    const ImageCheck check = checkImageBytes(bytes, name, limits);
+    if (check.error != IL_NO_ERROR) {
+        result.errors.push_back(check.error);
+    } else {
+        // Through a stream whose reads and seeks stop at the end of the bytes:
+        // DevIL's own reader of memory (ilLoadL) takes a TIFF offset past 2 GB
+        // as a negative position and reads far outside the buffer.
+        FILE* stream = fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
+        if (stream) {
+            result.loaded = ilLoadF(check.type, stream) == IL_TRUE;
+            std::fclose(stream);
+        } else {
+            result.errors.push_back(IL_OUT_OF_MEMORY);
+        }
+    }
+    for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
+        result.errors.push_back(error);
+    if (std::find(result.errors.begin(), result.errors.end(), IL_FILE_READ_ERROR) != result.errors.end())
+        result.loaded = false;
+    if (result.loaded) {
+        const std::uint64_t width = static_cast<std::uint32_t>(ilGetInteger(IL_IMAGE_WIDTH));
+        const std::uint64_t height = static_cast<std::uint32_t>(ilGetInteger(IL_IMAGE_HEIGHT));
+        if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels) {
+            result.loaded = false;
+            result.errors.push_back(IL_BAD_DIMENSIONS);
+        }
+    }
+    return result;
+}
+
+ImageDecode decodeImageFile(const std::string& path, const ImageLimits& limits) {
+    std::vector<unsigned char> bytes;
+    if (const ILenum error = readImageFile(path, bytes); error != IL_NO_ERROR) {
+        ImageDecode result;
+        result.errors.push_back(error);
+        return result;
+    }
+    return decodeImageBytes(bytes, path, limits);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "gpu/image_file_check.h"
+
+#include <IL/il.h>
+
+#include <string>
+#include <vector>
+
+// The outcome of decoding one image into the bound DevIL image.
+struct ImageDecode {
+    bool loaded = false;
+    // Why not, in order: the check's refusal, then DevIL's error queue.
+    std::vector<ILenum> errors;
+};
+
+// Checks the bytes of a file called `name` and, when the check accepts them,
+// decodes them from memory with the decoder the check recognised (never by
+// the name alone). A decode that reports success but ran out of bytes (TIFF
+// does), or that yields a larger image than the limits, counts as failed.
+ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
+                             const ImageLimits& limits);
+
+// Reads the file (regular files only, see readImageFile) and decodes it.
+ImageDecode decodeImageFile(const std::string& path, const ImageLimits& limits);
