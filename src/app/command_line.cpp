@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/config.h"
+#include "app/one_line.h"
 
 #ifndef SKALDMARK_VERSION
 #define SKALDMARK_VERSION "unknown"
@@ -13,13 +14,6 @@
 namespace {
 
 constexpr const char* kProgram = "skaldmark-demo";
-
-std::string oneLine(std::string text) {
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
 
 CommandLine refuse(const DemoOptions& options, const std::string& problem, const CLI::App& app) {
     return {CommandLine::Action::Refuse, options, std::string(kProgram) + ": " + problem + "\n" + app.help(),

@@ -17,6 +17,7 @@
 
 #include "app/config.h"
 #include "app/frame_size.h"
+#include "app/one_line.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
@@ -54,15 +55,6 @@ struct Options {
 int fail(int exitCode, const std::string& message) {
     std::cerr << "skaldmark-capture: " << message << std::endl;
     return exitCode;
-}
-
-std::string oneLine(std::string text) {
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    for (char& c : text)
-        if (c == '\n')
-            c = ' ';
-    return text;
 }
 
 // Makes sure `dir` exists as a writable directory, creating it if needed.
