@@ -5,6 +5,7 @@
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "gpu/texture_loader.h"
+#include "lighting/program_defines.h"
 
 #include "gl_test.h"
 #include "image_fixtures.h"
@@ -427,7 +428,7 @@ std::string load(Loader loader, const fs::path& file) {
         Model{file.extension() == ".mtl" ? fs::path(file).replace_extension(".obj").string() : file.string()};
         break;
     case Loader::Shader:
-        Shader((file.parent_path() / "Light.vs").c_str(), file.c_str());
+        Shader((file.parent_path() / "Light.vs").c_str(), file.c_str(), colourProgramDefines());
         break;
     case Loader::Settings:
         loadConfig(file.string());

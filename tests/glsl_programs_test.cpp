@@ -11,7 +11,7 @@
 #include "gpu/mesh.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "lighting/shadow_filter.h"
 #include "objects/program_omissions.h"
 

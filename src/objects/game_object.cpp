@@ -7,7 +7,7 @@
 #include "camera/frustum.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "objects/fog_drift.h"
 
 namespace {
@@ -49,7 +49,7 @@ GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLigh
         else if (kind == SHADOW_SHADER)
             shaders[kind] = new Shader(files.vertex, files.fragment, litPassDefines(omissions.lit));
         else
-            shaders[kind] = new Shader(files.vertex, files.fragment);
+            shaders[kind] = new Shader(files.vertex, files.fragment, colourProgramDefines());
     }
 
     fogThinning = false;

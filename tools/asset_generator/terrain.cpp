@@ -5,6 +5,7 @@
 
 #include "camera/camera_route.h"
 #include "camera/path_interpolation.h"
+#include "lighting/sky_axis.h"
 #include "scene/firefly_key_points.h"
 
 #include <algorithm>
@@ -425,8 +426,8 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     colour = mixColour(colour, rock, smoothstep(0.26f, 0.42f, slope + (medium - 0.5f) * 0.15f));
     colour = mixColour(colour, rock, smoothstep(95.0f, 115.0f, h + medium * 10.0f));
     // Faces turned to the brighter north-western sky weather paler (the lit
-    // programs' sky axis, along the ground).
-    const float weathering = 1.0f + 0.32f * glm::dot(glm::vec2(n.x, n.z), glm::vec2(-0.34f, -0.40f)) / 0.525f;
+    // programs' sky axis, along the ground; 0.525 is about its length there).
+    const float weathering = 1.0f + 0.32f * glm::dot(glm::vec2(n.x, n.z), glm::vec2(kSkyAxis.x, kSkyAxis.z)) / 0.525f;
     colour *= mixColour(glm::vec3(1.0f), glm::vec3(relief * weathering), smoothstep(4.0f, 20.0f, h));
     // The knoll that props up shield 4 is a weathered boulder.
     colour = mixColour(colour, rock, 1.0f - smoothstep(1.2f, 3.8f, glm::length(glm::vec2(x, z) - glm::vec2(52.5f, 57.0f)) + (fine - 0.5f)));
