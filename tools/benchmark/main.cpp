@@ -7,6 +7,8 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "headless_context.h"
 #include "run_directory.h"
 #include "runs.h"
+#include "settings_option.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +33,21 @@ int fail(int exitCode, const std::string& message) {
     return exitCode;
 }
 
+// CLI::Range lets NaN through: both of its comparisons are false for it.
+CLI::Validator notANumberRefused() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return std::isnan(std::strtod(text.c_str(), nullptr)) ? text + " is not a number" : std::string();
+        },
+        "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double mainEntered = wallSeconds();
 
-    std::string config = "../config.ini";
+    std::string config = kDefaultSettingsFile;
     std::string runDirOption;
     std::vector<std::string> sizeTexts{"1920x1080", "1280x720"};
     std::string soakSizeText = "320x180";
@@ -46,8 +58,9 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Benchmarks the Skaldmark demo headlessly (run it under xvfb-run -a), or soaks it with --soak.",
                  "skaldmark-benchmark"};
-    app.add_option("--config", config, "Settings file (default: ../config.ini from the run directory)")
-        ->check(CLI::ExistingFile);
+    app.add_option("--config", config,
+                   std::string("Settings file (default: ") + kDefaultSettingsFile + " from the run directory)")
+        ->check(readableSettingsFile());
     app.add_option("--run-dir", runDirOption,
                    "Directory holding Shader/ and Resources/Model/ (default: the executable's directory)")
         ->check(CLI::ExistingDirectory);
@@ -65,6 +78,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(50, 100000));
     app.add_option("--render-scale", bench.renderScale,
                    "Render the demo frames at this share of their size and scale them up, as the demo does")
+        ->check(notANumberRefused())
         ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
     bool overlay = false;
     app.add_flag("--overlay", overlay, "Draw the demo's F1 overlay over every demo frame");
