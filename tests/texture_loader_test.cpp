@@ -142,9 +142,10 @@ TEST_F(RefusedPictureTest, PixelsRefusedAfterDecodingAreNotUploaded) {
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(contains(out, "Loading ERROR!\nIL_Error:  " + std::to_string(IL_BAD_DIMENSIONS) + "\n")) << out;
-    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 1);
+    // DevIL's empty image is one luminance pixel (whose value DevIL leaves unset).
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 1) << "the refused picture was uploaded";
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 1);
-    EXPECT_EQ(readLevelZero(GL_RED, 1), std::vector<unsigned char>{0}) << "the refused picture's pixels were uploaded";
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RED);
     drainGLErrors();
 }
 
