@@ -102,11 +102,6 @@ ILenum checkPng(const Bytes& bytes, const ImageLimits& limits) {
     }
 }
 
-// More scans than any encoder writes; each one makes the decoder walk the
-// whole image again, so a few hundred empty ones would keep it busy for
-// minutes.
-constexpr unsigned kMaxJpegScans = 100;
-
 bool isJpegFrameMarker(unsigned char marker) {
     return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
@@ -348,7 +343,6 @@ ILenum checkTarga(const Bytes& bytes, const ImageLimits& limits) {
 
 // A TIFF's chain of image directories, each with the width and height of one
 // page; the decoder keeps every page.
-constexpr unsigned kMaxTiffPages = 64;
 
 ILenum checkTiff(const Bytes& bytes, const ImageLimits& limits) {
     const bool little = bytes[0] == 'I';

@@ -25,6 +25,14 @@ constexpr std::uint32_t kMaxTextureSizeWithoutContext = 16384;
 // pixel budget and some room for its headers.
 constexpr std::size_t kMaxImageFileBytes = 160u << 20;
 
+// More scans than any encoder writes; each one makes the decoder walk the
+// whole image again, so a few hundred empty ones would keep it busy for
+// minutes.
+constexpr unsigned kMaxJpegScans = 100;
+// TIFF pages (image directories) a file may chain; the decoder keeps every
+// page.
+constexpr unsigned kMaxTiffPages = 64;
+
 struct ImageLimits {
     std::uint32_t maxSide = kMaxTextureSizeWithoutContext;  // GL_MAX_TEXTURE_SIZE
     std::uint64_t maxPixels = kMaxImagePixels;

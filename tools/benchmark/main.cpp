@@ -7,6 +7,8 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "headless_context.h"
 #include "run_directory.h"
 #include "runs.h"
+#include "settings_option.h"
 
 namespace fs = std::filesystem;
 
@@ -31,9 +34,18 @@ int fail(int exitCode, const std::string& message) {
     return exitCode;
 }
 
+// CLI::Range lets NaN through: both of its comparisons are false for it.
+CLI::Validator notANumberRefused() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return std::isnan(std::strtod(text.c_str(), nullptr)) ? text + " is not a number" : std::string();
+        },
+        "");
+}
+
 // What the command line gives, before the sizes are read.
 struct CommandLine {
-    std::string config = "../config.ini";
+    std::string config = kDefaultSettingsFile;
     std::string runDir;
     std::vector<std::string> sizeTexts{"1920x1080", "1280x720"};
     std::string soakSizeText = "320x180";
@@ -46,8 +58,9 @@ struct CommandLine {
 void addOptions(CLI::App& app, CommandLine& line) {
     BenchmarkOptions& bench = line.bench;
     SoakOptions& soakOptions = line.soakOptions;
-    app.add_option("--config", line.config, "Settings file (default: ../config.ini from the run directory)")
-        ->check(CLI::ExistingFile);
+    app.add_option("--config", line.config,
+                   std::string("Settings file (default: ") + kDefaultSettingsFile + " from the run directory)")
+        ->check(readableSettingsFile());
     app.add_option("--run-dir", line.runDir,
                    "Directory holding Shader/ and Resources/Model/ (default: the executable's directory)")
         ->check(CLI::ExistingDirectory);
@@ -65,6 +78,7 @@ void addOptions(CLI::App& app, CommandLine& line) {
         ->check(CLI::Range(50, 100000));
     app.add_option("--render-scale", bench.renderScale,
                    "Render the demo frames at this share of their size and scale them up, as the demo does")
+        ->check(notANumberRefused())
         ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
     app.add_flag("--overlay", line.overlay, "Draw the demo's F1 overlay over every demo frame");
     app.add_flag("--soak", line.soak, "Soak instead: every fixed step, small frames, resident memory checked");
