@@ -256,8 +256,9 @@ TEST_P(Exploring, SequenceEndsCleanly) {
     DemoProcess demo(fixture);
     const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
     ASSERT_TRUE(window) << demo.standardOutput();
-    if (GetParam().waitForFirstFrame)
+    if (GetParam().waitForFirstFrame) {
         ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+    }
 
     ASSERT_TRUE(focusWindow(window->id));
     ASSERT_TRUE(setKey(XK_w, true));
@@ -265,8 +266,9 @@ TEST_P(Exploring, SequenceEndsCleanly) {
     ASSERT_TRUE(setKey(XK_w, false));
     ASSERT_TRUE(moveMouseBy(250, 0));
     ASSERT_TRUE(pressKey(XK_F12));
-    if (GetParam().waitForFirstFrame)
+    if (GetParam().waitForFirstFrame) {
         EXPECT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
+    }
     sleepFor(3.0);
     ASSERT_TRUE(pressKey(XK_Escape));
 
