@@ -95,12 +95,16 @@ int main(int argc, char** argv) {
 
     // Command-line paths are relative to where the tool was started; the
     // default settings file to the run directory, as for the demo.
-    const fs::path runDir = runDirOption.empty() ? executableDirectory() : fs::absolute(runDirOption);
-    const fs::path configPath = app.count("--config") > 0 ? fs::absolute(config) : fs::path(config);
-    bench.csvFile = fs::absolute(bench.csvFile).string();
+    std::string whyNot;
+    const fs::path runDir = runDirOption.empty() ? executableDirectory() : absoluteFromStart(runDirOption, whyNot);
+    const fs::path configPath = app.count("--config") > 0 ? absoluteFromStart(config, whyNot) : fs::path(config);
+    bench.csvFile = absoluteFromStart(bench.csvFile, whyNot).string();
     if (!bench.comparePrograms.empty())
-        bench.comparePrograms = fs::absolute(bench.comparePrograms).string();
-    if (!fs::is_directory(runDir / "Shader"))
+        bench.comparePrograms = absoluteFromStart(bench.comparePrograms, whyNot).string();
+    if (!whyNot.empty())
+        return fail(kExitBadUsage, whyNot);
+    std::error_code shaderError;
+    if (!fs::is_directory(runDir / "Shader", shaderError))
         return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
     std::error_code cdError;
     fs::current_path(runDir, cdError);

@@ -17,6 +17,7 @@
 
 #include "app/config.h"
 #include "app/frame_size.h"
+#include "app/output_dir.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
@@ -65,21 +66,11 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// Makes sure `dir` exists as a writable directory, creating it if needed.
-std::optional<std::string> prepareDirectory(const fs::path& dir) {
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (!fs::is_directory(dir))
-        return "cannot create the directory " + dir.string() + (error ? " (" + error.message() + ")" : "");
-    if (access(dir.c_str(), W_OK) != 0)
-        return "the directory " + dir.string() + " is not writable";
-    return std::nullopt;
-}
-
 std::optional<std::string> prepareOutputFile(const fs::path& file) {
-    if (fs::is_directory(file))
+    std::error_code ignored;
+    if (fs::is_directory(file, ignored))
         return file.string() + " is a directory, not a file name";
-    return prepareDirectory(file.parent_path());
+    return prepareOutputDir(file.parent_path());
 }
 
 }  // namespace
@@ -146,8 +137,9 @@ int main(int argc, char** argv) {
     // Paths on the command line are relative to where the tool was started;
     // the default settings file is relative to the run directory, as for the demo.
     const bool configGiven = app.count("--config") > 0;
-    fs::path runDir = options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir);
-    fs::path config = configGiven ? fs::absolute(options.config) : fs::path(options.config);
+    std::string whyNot;
+    fs::path runDir = options.runDir.empty() ? executableDirectory() : absoluteFromStart(options.runDir, whyNot);
+    fs::path config = configGiven ? absoluteFromStart(options.config, whyNot) : fs::path(options.config);
     if (options.runDir.empty()) {
         // Beside a build's demo, or else installed: then the installed data and settings.
         const RunPaths paths = chooseRunPaths(observeRun(runDir, configGiven ? std::optional(config) : std::nullopt));
@@ -157,18 +149,21 @@ int main(int argc, char** argv) {
             config = paths.settingsFile;
         }
     }
-    const fs::path outDir = wantPngs ? fs::absolute(options.outDir) : fs::path();
-    const fs::path sheetFile = wantSheet ? fs::absolute(options.sheetFile) : fs::path();
-    const fs::path videoFile = wantVideo ? fs::absolute(options.videoFile) : fs::path();
+    const fs::path outDir = wantPngs ? absoluteFromStart(options.outDir, whyNot) : fs::path();
+    const fs::path sheetFile = wantSheet ? absoluteFromStart(options.sheetFile, whyNot) : fs::path();
+    const fs::path videoFile = wantVideo ? absoluteFromStart(options.videoFile, whyNot) : fs::path();
+    if (!whyNot.empty())
+        return fail(kExitBadUsage, whyNot);
 
     RouteReading route;
     if (!options.routeFile.empty() && !(route = readRouteFile(options.routeFile)).ok())
         return fail(kExitBadUsage, route.error);
 
-    if (!fs::is_directory(runDir / "Shader"))
+    std::error_code shaderError;
+    if (!fs::is_directory(runDir / "Shader", shaderError))
         return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
     if (wantPngs)
-        if (auto problem = prepareDirectory(outDir))
+        if (auto problem = prepareOutputDir(outDir))
             return fail(kExitBadUsage, "bad --out: " + *problem);
     if (wantSheet)
         if (auto problem = prepareOutputFile(sheetFile))
