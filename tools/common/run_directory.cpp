@@ -17,6 +17,7 @@ fs::path absoluteFromStart(const std::string& path, std::string& whyNot) {
     std::error_code error;
     fs::path absolute = fs::absolute(path, error);
     if (error && whyNot.empty())
-        whyNot = "cannot find " + path + ": the working directory is gone (" + error.message() + ")";
+        whyNot = path.empty() ? "an empty path where a file or folder is wanted"
+                              : "cannot find " + path + ": the working directory is unknown (" + error.message() + ")";
     return error ? fs::path() : absolute;
 }
