@@ -42,6 +42,7 @@ TEST(DatedFile, NamedAfterTheLocalTimeAndNeverOverATakenName) {
     EXPECT_EQ(readTextFile(dir / "skaldmark-20260307-090502.png"), "theirs");
     EXPECT_EQ(datedPath(dir.path(), when + 1, "skaldmark-route", ".txt"), dir / "skaldmark-route-20260307-090503.txt");
     EXPECT_EQ(datedPath(dir.path(), when, "skaldmark", ".png", 7), dir / "skaldmark-20260307-090502-7.png");
+    EXPECT_EQ(firstFreeDatedPath(dir.path(), when, "skaldmark", ".png"), dir / "skaldmark-20260307-090502-4.png");
 }
 
 TEST(DatedFile, GivesUpWhenEveryNameOfTheSecondIsTaken) {

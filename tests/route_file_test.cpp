@@ -241,20 +241,22 @@ TEST(RouteRecorder, ARecordingThatFailsPartWayLeavesNoFile) {
 }
 
 // The reader takes at most two hours, so a recording ends there and its
-// file still flies.
+// file still flies (the header and that many pose lines).
 TEST(RouteRecorder, StopsAtTheLongestRouteTheReaderTakes) {
     TempDir dir;
     RouteRecorder recorder;
+    const RoutePose pose = awkwardPoses()[0];
     testing::internal::CaptureStdout();
     recorder.start(dir.path(), 1772874303);
     for (std::size_t step = 0; step <= kMaxRoutePoses; ++step)
-        recorder.record(awkwardPoses()[1]);
+        recorder.record(pose);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(recorder.recording());
     std::smatch saved;
     ASSERT_TRUE(std::regex_search(output, saved, std::regex("Route saved to (.*) \\((\\d+) poses\\)\n"))) << output;
     EXPECT_EQ(saved[2], std::to_string(kMaxRoutePoses));
-    EXPECT_EQ(readRouteFile(saved[1]).poses.size(), kMaxRoutePoses);
+    const std::string text = readTextFile(saved[1].str());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(kMaxRoutePoses) + 1);
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ constexpr int kMaxDatedNamesPerSecond = 1000;
 std::filesystem::path datedPath(const std::filesystem::path& dir, std::time_t when, const std::string& stem,
                                 const std::string& extension, int attempt = 1);
 
+// The first of those names that no file has now: the one a file finished
+// now would get. Another program may take it before then.
+std::filesystem::path firstFreeDatedPath(const std::filesystem::path& dir, std::time_t when, const std::string& stem,
+                                         const std::string& extension);
+
 struct DatedPlacement {
     std::filesystem::path path;  // where the file went, or the name that failed
     std::string whyNot;          // empty when placed

@@ -12,6 +12,8 @@ namespace {
 
 const char* const kRouteStem = "skaldmark-route";
 const char* const kRouteExtension = ".txt";
+// Poses are written in pieces of about this size, not one system call a step.
+constexpr std::size_t kPendingBytes = 64 * 1024;
 
 }  // namespace
 
@@ -23,8 +25,9 @@ void RouteRecorder::start(const std::filesystem::path& dir, std::time_t when) {
     }
     dir_ = dir;
     when_ = when;
-    intended_ = datedPath(dir, when, kRouteStem, kRouteExtension);
+    intended_ = firstFreeDatedPath(dir, when, kRouteStem, kRouteExtension);
     poses_ = 0;
+    pending_.clear();
     temporary_.clear();
     std::string why = openTemporaryBeside(intended_.string(), temporary_, fd_);
     if (why.empty())
@@ -40,18 +43,25 @@ void RouteRecorder::start(const std::filesystem::path& dir, std::time_t when) {
 void RouteRecorder::record(const RoutePose& pose) {
     if (!recording())
         return;
-    const std::string line = routePoseLine(pose);
-    if (const std::string why = writeAll(fd_, line.data(), line.size()); !why.empty()) {
-        discard();
-        std::cout << "Route recording stopped: cannot write " << intended_.string() << " (" << why << ")"
-                  << std::endl;
+    pending_ += routePoseLine(pose);
+    ++poses_;
+    if (pending_.size() >= kPendingBytes && !writePending())
         return;
-    }
     // The reader takes no longer route, so the recording ends there.
-    if (++poses_ == kMaxRoutePoses) {
+    if (poses_ == kMaxRoutePoses) {
         std::cout << "Route recording stopped: a route holds at most " << kMaxRoutePoses << " poses" << std::endl;
         stop();
     }
+}
+
+bool RouteRecorder::writePending() {
+    const std::string why = writeAll(fd_, pending_.data(), pending_.size());
+    pending_.clear();
+    if (why.empty())
+        return true;
+    discard();
+    std::cout << "Route recording stopped: cannot write " << intended_.string() << " (" << why << ")" << std::endl;
+    return false;
 }
 
 void RouteRecorder::discard() {
@@ -71,6 +81,8 @@ void RouteRecorder::stop() {
         std::cout << "Route not saved: no fixed step was recorded" << std::endl;
         return;
     }
+    if (!writePending())
+        return;
     const std::string why = syncAndClose(fd_);
     fd_ = -1;
     if (!why.empty()) {

@@ -28,6 +28,9 @@ public:
     void stop();
 
 private:
+    // Writes the poses kept since the last write; on failure ends the
+    // recording, keeping nothing, and says why.
+    bool writePending();
     // Ends the recording, keeping nothing.
     void discard();
 
@@ -36,5 +39,6 @@ private:
     std::filesystem::path dir_;
     std::time_t when_ = 0;
     std::filesystem::path intended_;  // the name announced; taken unless it appeared meanwhile
+    std::string pending_;             // pose lines not written yet
     std::size_t poses_ = 0;
 };
