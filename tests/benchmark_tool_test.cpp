@@ -37,14 +37,8 @@ ToolRun compareWith(const fs::path& programs, const std::string& size = "64x36",
 // Started in a folder that was removed since, the tool cannot place its CSV
 // file (relative by default): one line, exit 2, before any frame.
 TEST(BenchmarkTool, AWorkingDirectoryThatIsGoneIsSaid) {
-    TempDir dir;
-    fs::create_directory(dir / "gone");
-    ToolRun run;
-    {
-        ScopedWorkingDirectory inside(dir / "gone");
-        fs::remove(dir / "gone");
-        run = runProgram(SKALDMARK_BENCHMARK_PATH, {"--run-dir", SKALDMARK_RUN_DIR, "--size", "64x36"});
-    }
+    const ToolRun run =
+        runProgramInARemovedFolder(SKALDMARK_BENCHMARK_PATH, {"--run-dir", SKALDMARK_RUN_DIR, "--size", "64x36"});
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.err,
               "skaldmark-benchmark: cannot find frame-times.csv: the working directory is unknown (No such file or "

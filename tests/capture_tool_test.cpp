@@ -152,14 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureToolBadOutput,
 // Started in a folder that was removed since, the tool cannot place the
 // relative paths it was given: one line, exit 2.
 TEST(CaptureTool, AWorkingDirectoryThatIsGoneIsSaid) {
-    TempDir dir;
-    fs::create_directory(dir / "gone");
-    ToolRun run;
-    {
-        ScopedWorkingDirectory inside(dir / "gone");
-        fs::remove(dir / "gone");
-        run = runCapture({"--run-dir", SKALDMARK_RUN_DIR, "--steps", "0", "--out", "frames"});
-    }
+    const ToolRun run = runProgramInARemovedFolder(
+        SKALDMARK_CAPTURE_PATH, {"--run-dir", SKALDMARK_RUN_DIR, "--steps", "0", "--out", "frames"});
     expectOneClearLine(run, "cannot find frames: the working directory is unknown (No such file or directory)");
     EXPECT_EQ(run.exitCode, 2);
 }
