@@ -20,6 +20,7 @@ DemoStart prepareDemo(int argc, char** argv) {
         return start;
     }
     const DemoOptions& options = commandLine.options;
+    start.startupProfile = options.startupProfile;
     if (!options.routeFile.empty()) {
         RouteReading reading = readRouteFile(options.routeFile);
         if (!reading.ok()) {

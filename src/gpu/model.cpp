@@ -1,6 +1,7 @@
 #include "gpu/model.h"
 
 #include "gpu/material_file_check.h"
+#include "gpu/startup_profile.h"
 #include "gpu/texture_loader.h"
 
 #include <assimp/BaseImporter.h>
@@ -177,7 +178,12 @@ public:
         in.seekg(0);
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-        if (const std::string problem = materialFileProblem(text); !problem.empty()) {
+        std::string problem;
+        {
+            StartupStage stage("material-file check");
+            problem = materialFileProblem(text);
+        }
+        if (!problem.empty()) {
             if (refused_.insert(file).second)  // the importer asks again and again
                 std::cout << "Not read: " << file << ": " << problem << std::endl;
             return nullptr;
@@ -222,6 +228,13 @@ std::string overBudget(const aiScene& scene, const ModelBudget& budget) {
            std::to_string(budget.triangles);
 }
 
+// The model's path below the models' folder, for the start-up profile.
+std::string profileName(const std::string& path) {
+    const std::string root = "Resources/Model/";
+    const std::string::size_type at = path.find(root);
+    return at == std::string::npos ? path : path.substr(at + root.size());
+}
+
 }  // namespace
 
 ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, const ModelBudget& budget) {
@@ -229,7 +242,11 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
     Assimp::Importer importer;
     keepOnlyImporterFor(importer, path);
     importer.SetIOHandler(new RegularFileSystem);  // the importer owns it
-    const aiScene* scene = importer.ReadFile(path, importFlags);
+    const aiScene* scene = nullptr;
+    {
+        StartupStage stage("Assimp import: " + profileName(path));
+        scene = importer.ReadFile(path, importFlags);
+    }
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
         std::cout << "ERROR::ASSIMP::" << importer.GetErrorString() << std::endl;
         return model;
@@ -243,6 +260,7 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
     model.directory = slash == std::string::npos ? path : path.substr(0, slash);
     std::cout << "directory:  " << model.directory << std::endl;
 
+    StartupStage stage("mesh conversion");
     ModelImport import(model, *scene, loadTexture);
     import.processNode(*scene->mRootNode);
     import.storeBounds();
@@ -251,6 +269,7 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
 
 Model::Model(const std::string& path) {
     ConvertedModel data = importModel(path, loadTextureFromFile);
+    StartupStage stage("mesh upload");
     meshes.reserve(data.meshes.size());
     for (ConvertedMesh& mesh : data.meshes)
         meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(mesh.textures));
