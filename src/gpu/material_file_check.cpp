@@ -18,7 +18,7 @@ bool startsWithNoCase(const char* text, std::size_t length, const char* prefix) 
 
 }  // namespace
 
-std::string materialFileProblem(const std::string& text) {
+std::string materialFileProblem(std::string_view text) {
     static const char* const textureStatements[] = {"map_", "bump", "norm", "disp", "refl"};
     const char* at = text.data();
     const char* const end = at + text.size();

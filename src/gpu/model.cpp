@@ -7,17 +7,22 @@
 #include <assimp/BaseImporter.h>
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
+#include <assimp/MemoryIOWrapper.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -163,7 +168,8 @@ private:
 
 // Opens regular files only: a directory in place of a model or material
 // file opens like an empty file, and the import would end without a word.
-// Each file is read first and refused when Assimp would crash on it.
+// Each file is read once, whole, and refused when Assimp would crash on it;
+// the importer then reads the same bytes from memory.
 class RegularFileSystem : public Assimp::DefaultIOSystem {
 public:
     bool Exists(const char* file) const override {
@@ -173,22 +179,25 @@ public:
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (!Exists(file))
             return nullptr;
+        if (std::strchr(mode, 'w') || std::strchr(mode, 'a'))
+            return Assimp::DefaultIOSystem::Open(file, mode);
         std::ifstream in(file, std::ios::binary | std::ios::ate);
-        std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+        const std::size_t size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
+        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
         in.seekg(0);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        in.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size));
+        const std::size_t read = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
         std::string problem;
         {
             StartupStage stage("material-file check");
-            problem = materialFileProblem(text);
+            problem = materialFileProblem(std::string_view(reinterpret_cast<const char*>(bytes.get()), read));
         }
         if (!problem.empty()) {
             if (refused_.insert(file).second)  // the importer asks again and again
                 std::cout << "Not read: " << file << ": " << problem << std::endl;
             return nullptr;
         }
-        return Assimp::DefaultIOSystem::Open(file, mode);
+        return new Assimp::MemoryIOStream(bytes.release(), read, true);  // owns the bytes
     }
 
 private:
