@@ -2,9 +2,11 @@
 // prints, the window it opens and its exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "demo_process.h"
 #include "test_support.h"
 #include "x11_window.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -201,6 +205,37 @@ TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     ASSERT_TRUE(setWindowMinimised(window->id, false));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     expectCleanCloseWithoutErrorLine(demo, window->id);
+}
+
+// Start-up prints the same lines, in the same order, as it did before it
+// showed its progress: the progress goes to standard error, and only to a
+// terminal. The reference is the whole standard output of a run that was
+// closed after its first frames.
+TEST(DemoBinary, StartUpPrintsItsLinesInTheirOrder) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
+    DemoProcess demo(fixture);
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, 600, 700));  // clear of the other tests' windows
+    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+    ASSERT_TRUE(requestWindowClose(window->id));
+    ASSERT_EQ(demo.waitForExit(kStartupSeconds), 0);
+
+    const std::string expected = readTextFile(fs::path(SKALDMARK_REFERENCE_DIR) / "startup-output.txt");
+    const std::string output = demo.standardOutput();
+    ASSERT_FALSE(expected.empty());
+    if (output != expected) {
+        // The first line that differs says more than two texts of 4000 lines.
+        std::size_t at = 0;
+        while (at < output.size() && at < expected.size() && output[at] == expected[at])
+            ++at;
+        const std::size_t line = static_cast<std::size_t>(std::count(output.begin(), output.begin() + at, '\n')) + 1;
+        const std::size_t start = output.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        ADD_FAILURE() << "standard output differs from line " << line << ": \""
+                      << output.substr(from, output.find('\n', from) - from) << "\"";
+    }
+    EXPECT_EQ(demo.standardError(), "");
 }
 
 }  // namespace

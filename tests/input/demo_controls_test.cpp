@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/loading_screen.h"
 #include "camera/free_camera.h"
 #include "camera/route_file.h"
 #include "demo_process.h"
@@ -48,17 +49,47 @@ bool pictureChanges(unsigned long window, const Frame& reference, double timeout
     return false;
 }
 
-// The first frame the demo has drawn: the window no longer shows one colour.
+// Whether every pixel is one of the loading screen's greys (the clear grey,
+// the bar's trough and its filled part), and the trough shows.
+bool isLoadingScreen(const Frame& f) {
+    bool trough = false;
+    for (std::size_t i = 0; i + 2 < f.rgb.size(); i += 3) {
+        const int grey = f.rgb[i];
+        if (f.rgb[i + 1] != grey || f.rgb[i + 2] != grey)
+            return false;
+        if (grey != 128 && grey != kLoadingTroughGrey && grey != kLoadingFillGrey)
+            return false;
+        trough = trough || grey == kLoadingTroughGrey;
+    }
+    return trough;
+}
+
+// The first scene frame the demo has drawn: the window no longer shows one
+// colour, nor the loading screen.
 std::optional<Frame> waitForDrawnFrame(unsigned long window, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (auto frame = grabWindow(window)) {
+        if (auto frame = grabWindow(window); frame && !isLoadingScreen(*frame)) {
             const Frame& f = *frame;
             for (std::size_t i = 3; i < f.rgb.size(); ++i)
                 if (f.rgb[i] != f.rgb[i % 3])
                     return frame;
         }
         sleepFor(0.2);
+    }
+    return std::nullopt;
+}
+
+// Looks at the window until it shows the loading screen; nothing once the
+// time is up or the demo has ended.
+std::optional<Frame> waitForLoadingScreen(DemoProcess& demo, unsigned long window, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto frame = grabWindow(window); frame && isLoadingScreen(*frame))
+            return frame;
+        if (demo.waitForExit(0.0))
+            return std::nullopt;
+        sleepFor(0.05);
     }
     return std::nullopt;
 }
@@ -234,6 +265,74 @@ TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
     EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
 }
+
+// While the village is built the window shows the progress bar over the clear
+// grey, and once it is built the first frame is the one skaldmark-capture
+// renders for step 0 (no fixed step runs without automatic movement), pixel
+// for pixel: the loading screen leaves nothing behind.
+TEST(LoadingScreen, ShowsTheBarThenGivesWayToTheUsualFirstFrame) {
+    const std::string settings = kSmallWindow + "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCURSOR_DISABLED=0\n";
+    DemoFixture fixture(settings);
+    DemoProcess demo(fixture);
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, 300, 500));
+    const auto loading = waitForLoadingScreen(demo, window->id, kStartupSeconds);
+    ASSERT_TRUE(loading) << "the bar never showed";
+    keepForLooking(*loading, "Loading-screen");
+    const BarRectangle trough = loadingBarTrough(320, 180);
+    const int troughRow = 180 - 1 - (trough.y + trough.height / 2);  // the grab's rows run top first
+    const std::uint8_t* rowStart = &loading->rgb[static_cast<std::size_t>(troughRow) * 320 * 3];
+    EXPECT_EQ(rowStart[(trough.x + trough.width - 1) * 3], kLoadingTroughGrey) << "the bar is not where it belongs";
+    EXPECT_EQ(rowStart[(trough.x - 1) * 3], 128);
+
+    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+    const auto first = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(first) << "the picture keeps changing without automatic movement";
+    keepForLooking(*first, "Loading-then-first-frame");
+    ASSERT_TRUE(requestWindowClose(window->id));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+
+#ifdef SKALDMARK_CAPTURE_PATH
+    const fs::path frames = fixture.runDir() / "captured";
+    const ToolRun capture = runProgram(SKALDMARK_CAPTURE_PATH,
+                                       {"--config", (fixture.runDir().parent_path() / "config.ini").string(),
+                                        "--run-dir", SKALDMARK_RUN_DIR, "--steps", "0", "--out", frames.string()});
+    ASSERT_EQ(capture.exitCode, 0) << capture.err;
+    const auto expected = loadPng(frames / "step-00000.png");
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(sameFrame(*first, *expected)) << "the first frame after loading is not the usual one";
+#endif
+}
+
+// Closing the window or pressing Escape while the village is built ends the
+// demo with status 0 at the next object, before the last object is built.
+enum class LoadingExit { Escape, CloseRequest };
+
+class EndDuringLoading : public testing::TestWithParam<LoadingExit> {};
+
+TEST_P(EndDuringLoading, EndsCleanlyWithStatusZero) {
+    DemoFixture fixture(kSmallWindow);
+    DemoProcess demo(fixture);
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(waitForLoadingScreen(demo, window->id, kStartupSeconds)) << "the bar never showed";
+    if (GetParam() == LoadingExit::Escape) {
+        ASSERT_TRUE(focusWindow(window->id));
+        ASSERT_TRUE(pressKey(XK_Escape));
+    } else {
+        ASSERT_TRUE(requestWindowClose(window->id));
+    }
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+    // The sphere is the full set's last object.
+    EXPECT_EQ(demo.standardOutput().find("directory:  Resources/Model/cube"), std::string::npos)
+        << "the loading went on to the end";
+    EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadingScreen, EndDuringLoading,
+                         testing::Values(LoadingExit::Escape, LoadingExit::CloseRequest),
+                         [](const auto& info) { return info.param == LoadingExit::Escape ? "Escape" : "CloseRequest"; });
 
 #ifdef SKALDMARK_CAPTURE_PATH
 // With the free camera, R records the flight walked with W into a new route
