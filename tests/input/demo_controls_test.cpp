@@ -267,13 +267,17 @@ TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
 }
 
 // While the village is built the window shows the progress bar over the clear
-// grey, and once it is built the first frame is the one skaldmark-capture
-// renders for step 0 (no fixed step runs without automatic movement), pixel
-// for pixel: the loading screen leaves nothing behind.
+// grey, and once it is built the first frame is the one the demo showed
+// before it had a loading screen, pixel for pixel: the loading screen leaves
+// nothing behind. No fixed step runs without automatic movement, so that
+// frame stays; llvmpipe is pinned to 128-bit vectors, as for the image tier,
+// so the reference holds across processors.
 TEST(LoadingScreen, ShowsTheBarThenGivesWayToTheUsualFirstFrame) {
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
     const std::string settings = kSmallWindow + "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCURSOR_DISABLED=0\n";
     DemoFixture fixture(settings);
     DemoProcess demo(fixture);
+    unsetenv("LP_NATIVE_VECTOR_WIDTH");
     const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
     ASSERT_TRUE(window) << demo.standardOutput();
     ASSERT_TRUE(moveWindow(window->id, 300, 500));
@@ -293,16 +297,9 @@ TEST(LoadingScreen, ShowsTheBarThenGivesWayToTheUsualFirstFrame) {
     ASSERT_TRUE(requestWindowClose(window->id));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
 
-#ifdef SKALDMARK_CAPTURE_PATH
-    const fs::path frames = fixture.runDir() / "captured";
-    const ToolRun capture = runProgram(SKALDMARK_CAPTURE_PATH,
-                                       {"--config", (fixture.runDir().parent_path() / "config.ini").string(),
-                                        "--run-dir", SKALDMARK_RUN_DIR, "--steps", "0", "--out", frames.string()});
-    ASSERT_EQ(capture.exitCode, 0) << capture.err;
-    const auto expected = loadPng(frames / "step-00000.png");
-    ASSERT_TRUE(expected);
+    const auto expected = loadPng(fs::path(SKALDMARK_REFERENCE_DIR) / "loading" / "first-frame-320x180.png");
+    ASSERT_TRUE(expected) << "no reference frame";
     EXPECT_TRUE(sameFrame(*first, *expected)) << "the first frame after loading is not the usual one";
-#endif
 }
 
 // Closing the window or pressing Escape while the village is built ends the
