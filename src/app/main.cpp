@@ -63,7 +63,6 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
     std::optional<StartupStage> firstFrame;
     firstFrame.emplace("first frame, with the driver's variant compiles");
     FrameTimes frameTimes;
-    unsigned long stepsTaken = 0;
     FrameClock clock;
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
@@ -77,29 +76,20 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
         controls.followMouse();
         for (unsigned due = takeDueSteps(clock, controls.stepsRun()); due > 0; --due) {
             controls.moveCamera();
-            if (controls.sceneRuns()) {
+            if (controls.sceneRuns())
                 driver.fixedStep();
-                ++stepsTaken;
-            }
         }
 
-        driver.setRenderSwitches();
-        driver.followFramebuffer(windowFramebuffer);
         if (!windowFramebuffer.hasArea()) {
             // Minimised: nothing to draw into; sleep until an event or the next step is due.
             glfwWaitEventsTimeout(kFixedStepSeconds);
             continue;
         }
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scaled.bindForScene(driver, windowFramebuffer);
-        driver.renderPasses();
-        driver.drawEnvironmentObjects();
-        scaled.present(0, windowFramebuffer);
+        driver.renderFrame(scaled, 0, windowFramebuffer);
         controls.saveScreenshotIfAsked();
         if (controls.overlayShown)
             overlay.draw(frameTimes,
-                         currentReadings(stepsTaken, windowFramebuffer, scaled.scale(), controls.recording()));
+                         currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording()));
 
         glfwSwapBuffers(window);
         if (firstFrame) {

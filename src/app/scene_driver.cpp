@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/render_state.h"
+#include "app/scaled_render.h"
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
 #include "gpu/startup_profile.h"
@@ -69,6 +70,27 @@ void SceneDriver::fixedStep() {
 
     for (GameObject* object : scene->gameObjects)
         object->update(endReached);
+    ++stepsTaken_;
+}
+
+void SceneDriver::stepTo(unsigned long step) {
+    while (stepsTaken_ < step)
+        fixedStep();
+}
+
+void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
+                              const FrameOptions&) {
+    litFramebuffer = framebuffer;
+    litSize.reset();
+    followFramebuffer(size);
+    setRenderSwitches();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scaled.bindForScene(*this, size);
+    renderPasses();
+    drawEnvironmentObjects();
+    scaled.present(framebuffer, size);
 }
 
 void SceneDriver::setRenderSwitches() {

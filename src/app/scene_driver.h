@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/frame_options.h"
 #include "app/framebuffer_size.h"
 #include "camera/route_file.h"
 #include "scene/scene.h"
@@ -11,6 +12,7 @@
 class ShadowMap;
 class ShadowFilter;
 class EnvironmentCapture;
+class ScaledRender;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
@@ -33,6 +35,18 @@ public:
 
     // One fixed simulation step of 1/60 s.
     void fixedStep();
+    // Fixed steps taken since start-up.
+    unsigned long stepsTaken() const { return stepsTaken_; }
+    // Takes fixed steps without drawing until `step` have been taken (none
+    // when that many have been taken already).
+    void stepTo(unsigned long step);
+
+    // One whole frame into `framebuffer` (0: the window) of `size`: render
+    // switches, clear, shadow and lit passes, the environment-mapped objects,
+    // through `scaled`'s smaller target when it is active. The lit pass covers
+    // the frame and the main camera takes its aspect.
+    void renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
+                     const FrameOptions& options = {});
 
     // Frame step 1, before the window is cleared.
     void setRenderSwitches();
@@ -64,6 +78,7 @@ public:
 
 private:
     bool flyingRecordedRoute_ = false;
+    unsigned long stepsTaken_ = 0;
     bool framebufferHanded_ = false;
     FramebufferSize framebuffer_{0, 0};
 };

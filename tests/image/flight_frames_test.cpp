@@ -234,10 +234,8 @@ TEST_P(FlightFrames, MatchReferencesAndHoldInvariants) {
     ASSERT_TRUE(target.create(WINDOW_WIDTH, WINDOW_HEIGHT, error)) << error;
 
     const fs::path referenceDir = fs::path(SKALDMARK_REFERENCE_DIR) / variant.referenceSubdirectory;
-    int stepsTaken = 0;
     for (const FlightFrame& planned : *variant.frames) {
-        for (; stepsTaken < planned.step; ++stepsTaken)
-            driver.fixedStep();
+        driver.stepTo(static_cast<unsigned long>(planned.step));
         renderDemoFrame(driver, target);
         const Frame frame = target.read();
 
@@ -281,10 +279,8 @@ TEST(MountainSkyline, TurnsOftenWhereTheFlightLooksAtTheRanges) {
     driver.captureEnvironments();
     OffscreenTarget target;
     ASSERT_TRUE(target.create(WINDOW_WIDTH, WINDOW_HEIGHT, error)) << error;
-    int stepsTaken = 0;
     for (int step : steps) {
-        for (; stepsTaken < step; ++stepsTaken)
-            driver.fixedStep();
+        driver.stepTo(static_cast<unsigned long>(step));
         renderDemoFrame(driver, target);
         const int turns = curveTurns(skylineRows(target.read(), kFogGrey), kMinRise);
         std::cout << stepName(step) << ": the skyline turns " << turns << " times" << std::endl;

@@ -92,10 +92,7 @@ protected:
         resetProcessState();
     }
 
-    void stepTo(int step) {
-        for (; steps_ < step; ++steps_)
-            driver_.fixedStep();
-    }
+    void stepTo(int step) { driver_.stepTo(static_cast<unsigned long>(step)); }
 
     // One frame as the demo's loop draws it, into the stand-in window
     // cleared to `marker` first, so that what nothing draws shows.
@@ -103,16 +100,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        driver_.litFramebuffer = window_.framebuffer;
-        driver_.followFramebuffer({kWidth, kHeight});
-        driver_.litSize.reset();
-        driver_.setRenderSwitches();
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scaled.bindForScene(driver_, {kWidth, kHeight});
-        driver_.renderPasses();
-        driver_.drawEnvironmentObjects();
-        scaled.present(window_.framebuffer, {kWidth, kHeight});
+        driver_.renderFrame(scaled, window_.framebuffer, {kWidth, kHeight});
         return window_.read();
     }
 
@@ -131,7 +119,6 @@ protected:
     std::optional<ScopedWorkingDirectory> runDir_;
     SceneDriver driver_;
     OffscreenTarget window_, full_;
-    int steps_ = 0;
 };
 
 TEST_F(RenderScale, AtOneTheFrameIsTheFullFrameByteForByte) {

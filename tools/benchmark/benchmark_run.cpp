@@ -140,10 +140,7 @@ public:
 
 private:
     void demoFrame(std::size_t i) {
-        if (scaled[i]->active())
-            renderScaledDemoFrame(driver, *scaled[i], targets[i]);
-        else
-            renderDemoFrame(driver, targets[i]);
+        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height});
         if (overlay) {
             overlayTimes.add(0.25f);
             glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
@@ -243,10 +240,8 @@ bool BenchmarkRun::sampleRoute() {
 
     const int routeEnd = mainCamera.positionPath.empty() ? 0 : static_cast<int>(mainCamera.positionPath.size()) - 1;
     last = options.lastStep >= 0 ? options.lastStep : routeEnd;
-    int stepsTaken = 0;
     for (int step = 0; step <= last; step += options.stride) {
-        for (; stepsTaken < step; ++stepsTaken)
-            driver.fixedStep();
+        driver.stepTo(static_cast<unsigned long>(step));
         sampleStep(step, csv);
         if (++samples % 20 == 0)
             std::cerr << "  step " << step << " of " << last << std::endl;

@@ -28,8 +28,7 @@ int runSoak(SceneDriver& driver, const SoakOptions& options) {
 
     std::vector<long> resident;
     for (int step = 0; step <= last; ++step) {
-        if (step > 0)
-            driver.fixedStep();
+        driver.stepTo(static_cast<unsigned long>(step));
         if (step % options.renderEvery == 0) {
             renderDemoFrame(driver, target);
             glFinish();

@@ -51,10 +51,18 @@ struct Options {
     int fps = kStepsPerSecond;
 };
 
+// Why the capture stopped: its exit status and one line for standard error.
+struct Failure {
+    int exitCode;
+    std::string message;
+};
+
 int fail(int exitCode, const std::string& message) {
     std::cerr << "skaldmark-capture: " << message << std::endl;
     return exitCode;
 }
+
+int fail(const Failure& failure) { return fail(failure.exitCode, failure.message); }
 
 std::string oneLine(std::string text) {
     while (!text.empty() && text.back() == '\n')
@@ -82,10 +90,26 @@ std::optional<std::string> prepareOutputFile(const fs::path& file) {
     return prepareDirectory(file.parent_path());
 }
 
-}  // namespace
+// The outputs asked for and the absolute paths they go to.
+struct Outputs {
+    bool pngs = false;
+    bool sheet = false;
+    bool video = false;
+    fs::path outDir;
+    fs::path sheetFile;
+    fs::path videoFile;
+    std::string ffmpeg;  // found on PATH when a video is asked for
+};
 
-int main(int argc, char** argv) {
-    Options options;
+// Where the scene's files and the settings are read from.
+struct RunLocation {
+    fs::path runDir;
+    fs::path config;
+};
+
+// Reads the command line into `options`; an exit status when the tool ends here
+// (--help, or a bad option).
+std::optional<int> parseCommandLine(int argc, char** argv, Options& options, bool& configGiven) {
     CLI::App app{
         "Renders fixed steps of the Skaldmark flight without a window: PNG frames, a contact sheet or a video.\n"
         "Step s is the frame the demo shows after s fixed steps of 1/60 s (step 0: the first frame).\n"
@@ -128,168 +152,242 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return fail(kExitBadUsage, oneLine(error.what()) + " (see --help)");
     }
+    configGiven = app.count("--config") > 0;
+    return std::nullopt;
+}
 
-    const bool selected = !options.selection.steps.empty() || options.selection.every > 0 || options.selection.all;
-    const bool wantPngs = !options.outDir.empty();
-    const bool wantSheet = !options.sheetFile.empty();
-    const bool wantVideo = !options.videoFile.empty();
-    if (!selected && !wantVideo)
-        return fail(kExitBadUsage, "nothing to capture: give --steps, --every or --all, or --video (see --help)");
-    if (selected && !wantPngs && !wantSheet)
-        return fail(kExitBadUsage, "the chosen steps need somewhere to go: --out DIR and/or --contact-sheet FILE.png");
-    if (!selected && (wantPngs || wantSheet))
-        return fail(kExitBadUsage, "--out and --contact-sheet need the steps to render: --steps, --every or --all");
-    std::optional<FrameSize> size;
+bool stepsSelected(const Options& options) {
+    return !options.selection.steps.empty() || options.selection.every > 0 || options.selection.all;
+}
+
+// The pairings of options that make a capture, and the frame size.
+std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs, std::optional<FrameSize>& size) {
+    const bool selected = stepsSelected(options);
+    outputs.pngs = !options.outDir.empty();
+    outputs.sheet = !options.sheetFile.empty();
+    outputs.video = !options.videoFile.empty();
+    if (!selected && !outputs.video)
+        return Failure{kExitBadUsage, "nothing to capture: give --steps, --every or --all, or --video (see --help)"};
+    if (selected && !outputs.pngs && !outputs.sheet)
+        return Failure{kExitBadUsage,
+                       "the chosen steps need somewhere to go: --out DIR and/or --contact-sheet FILE.png"};
+    if (!selected && (outputs.pngs || outputs.sheet))
+        return Failure{kExitBadUsage,
+                       "--out and --contact-sheet need the steps to render: --steps, --every or --all"};
     if (!options.size.empty() && !(size = parseFrameSize(options.size)))
-        return fail(kExitBadUsage, "bad --size " + options.size + ": give the width and height as WxH, e.g. 1280x720");
+        return Failure{kExitBadUsage,
+                       "bad --size " + options.size + ": give the width and height as WxH, e.g. 1280x720"};
+    return std::nullopt;
+}
 
-    // Paths on the command line are relative to where the tool was started;
-    // the default settings file is relative to the run directory, as for the demo.
-    const bool configGiven = app.count("--config") > 0;
-    fs::path runDir = options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir);
-    fs::path config = configGiven ? fs::absolute(options.config) : fs::path(options.config);
+// Paths on the command line are relative to where the tool was started; the
+// default settings file is relative to the run directory, as for the demo.
+RunLocation locateRun(const Options& options, bool configGiven) {
+    RunLocation run{options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir),
+                    configGiven ? fs::absolute(options.config) : fs::path(options.config)};
     if (options.runDir.empty()) {
         // Beside a build's demo, or else installed: then the installed data and settings.
-        const RunPaths paths = chooseRunPaths(observeRun(runDir, configGiven ? std::optional(config) : std::nullopt));
+        const RunPaths paths =
+            chooseRunPaths(observeRun(run.runDir, configGiven ? std::optional(run.config) : std::nullopt));
         if (paths.installed) {
             std::cout << describeRunPaths(paths, false) << std::endl;
-            runDir = paths.dataDir;
-            config = paths.settingsFile;
+            run.runDir = paths.dataDir;
+            run.config = paths.settingsFile;
         }
     }
-    const fs::path outDir = wantPngs ? fs::absolute(options.outDir) : fs::path();
-    const fs::path sheetFile = wantSheet ? fs::absolute(options.sheetFile) : fs::path();
-    const fs::path videoFile = wantVideo ? fs::absolute(options.videoFile) : fs::path();
+    return run;
+}
 
-    RouteReading route;
+// Everything outside the scene checked before a context is made: the route,
+// the run directory, the output places and ffmpeg. Ends in the run directory.
+std::optional<Failure> prepareRun(const Options& options, const RunLocation& run, Outputs& outputs,
+                                  RouteReading& route) {
+    if (outputs.pngs)
+        outputs.outDir = fs::absolute(options.outDir);
+    if (outputs.sheet)
+        outputs.sheetFile = fs::absolute(options.sheetFile);
+    if (outputs.video)
+        outputs.videoFile = fs::absolute(options.videoFile);
+
     if (!options.routeFile.empty() && !(route = readRouteFile(options.routeFile)).ok())
-        return fail(kExitBadUsage, route.error);
-
-    if (!fs::is_directory(runDir / "Shader"))
-        return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
-    if (wantPngs)
-        if (auto problem = prepareDirectory(outDir))
-            return fail(kExitBadUsage, "bad --out: " + *problem);
-    if (wantSheet)
-        if (auto problem = prepareOutputFile(sheetFile))
-            return fail(kExitBadUsage, "bad --contact-sheet: " + *problem);
-    if (wantVideo)
-        if (auto problem = prepareOutputFile(videoFile))
-            return fail(kExitBadUsage, "bad --video: " + *problem);
-    std::optional<std::string> ffmpeg;
-    if (wantVideo && !(ffmpeg = findOnPath("ffmpeg")))
-        return fail(kExitFailed, "--video needs ffmpeg, which is not installed; get it with: apt-get install ffmpeg");
+        return Failure{kExitBadUsage, route.error};
+    if (!fs::is_directory(run.runDir / "Shader"))
+        return Failure{kExitBadUsage,
+                       "no Shader/ folder in " + run.runDir.string() + "; pass --run-dir the build directory"};
+    if (outputs.pngs)
+        if (auto problem = prepareDirectory(outputs.outDir))
+            return Failure{kExitBadUsage, "bad --out: " + *problem};
+    if (outputs.sheet)
+        if (auto problem = prepareOutputFile(outputs.sheetFile))
+            return Failure{kExitBadUsage, "bad --contact-sheet: " + *problem};
+    if (outputs.video) {
+        if (auto problem = prepareOutputFile(outputs.videoFile))
+            return Failure{kExitBadUsage, "bad --video: " + *problem};
+        const std::optional<std::string> ffmpeg = findOnPath("ffmpeg");
+        if (!ffmpeg)
+            return Failure{kExitFailed,
+                           "--video needs ffmpeg, which is not installed; get it with: apt-get install ffmpeg"};
+        outputs.ffmpeg = *ffmpeg;
+    }
 
     std::error_code cdError;
-    fs::current_path(runDir, cdError);
+    fs::current_path(run.runDir, cdError);
     if (cdError)
-        return fail(kExitBadUsage, "cannot enter " + runDir.string() + " (" + cdError.message() + ")");
+        return Failure{kExitBadUsage, "cannot enter " + run.runDir.string() + " (" + cdError.message() + ")"};
+    return std::nullopt;
+}
 
+// One capture from the settings to the last frame written. Once the scene
+// is built, every way out goes through endWithoutContext(): the scene's GL
+// objects must not be deleted once the context is gone.
+class CaptureRun {
+public:
+    CaptureRun(const Options& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
+
+    // The settings, the camera's paths and the frames to render.
+    std::optional<Failure> plan(const fs::path& config, const RouteReading& route, std::optional<FrameSize> size);
+    // The context, the scene, the target and the sheet's and video's sinks.
+    std::optional<Failure> start();
+    // Steps the scene through the plan, rendering and handing out each frame.
+    std::optional<Failure> renderPlan();
+    // Writes the sheet, closes the video and says what was written; the exit status.
+    int finish();
+    void endWithoutContext();
+
+private:
+    const Options& options_;
+    const Outputs& outputs_;
+    FrameSize frameSize_{0, 0};
+    SceneDriver driver_;
+    std::vector<int> chosen_;
+    std::vector<PlannedFrame> plan_;
+    OffscreenTarget target_;
+    std::optional<ContactSheet> sheet_;
+    VideoStream video_;
+    std::size_t pngsWritten_ = 0;
+};
+
+std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReading& route,
+                                        std::optional<FrameSize> size) {
     loadConfig(config.string());
     // --size changes the frames, not the settings: the lit pass and the
     // camera follow the target they draw into.
-    const FrameSize frameSize = size ? *size : FrameSize{WINDOW_WIDTH, WINDOW_HEIGHT};
+    frameSize_ = size ? *size : FrameSize{WINDOW_WIDTH, WINDOW_HEIGHT};
     // A recorded route is flown by the fixed steps, whatever the settings say.
     if (!route.poses.empty())
         AUTOMATIC_CAMERA_MOVEMENT = 1;
-    SceneDriver driver;
-    driver.prepareCameraPaths(route.poses);
+    driver_.prepareCameraPaths(route.poses);
 
     const int last =
-        options.last >= 0 ? options.last : defaultLastStep(mainCamera.positionPath, !route.poses.empty());
-    const std::vector<int> chosen = selectedSteps(options.selection, last);
-    const std::vector<PlannedFrame> plan =
-        planFrames(chosen, wantPngs, wantSheet, wantVideo ? last : -1, kStepsPerSecond / options.fps);
+        options_.last >= 0 ? options_.last : defaultLastStep(mainCamera.positionPath, !route.poses.empty());
+    chosen_ = selectedSteps(options_.selection, last);
+    plan_ = planFrames(chosen_, outputs_.pngs, outputs_.sheet, outputs_.video ? last : -1,
+                       kStepsPerSecond / options_.fps);
     // Without automatic movement the demo never takes a fixed step.
-    if (AUTOMATIC_CAMERA_MOVEMENT == 0 && plan.back().step > 0)
-        return fail(kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
-                                       ": the demo never steps, so only step 0 exists");
+    if (AUTOMATIC_CAMERA_MOVEMENT == 0 && plan_.back().step > 0)
+        return Failure{kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
+                                          ": the demo never steps, so only step 0 exists"};
+    return std::nullopt;
+}
 
-    std::string contextError;
-    if (!openHiddenContext(frameSize.width, frameSize.height, "skaldmark-capture", contextError))
-        return fail(kExitFailed, contextError);
-
+std::optional<Failure> CaptureRun::start() {
+    std::string error;
+    if (!openHiddenContext(frameSize_.width, frameSize_.height, "skaldmark-capture", error))
+        return Failure{kExitFailed, error};
     ilInit();
     iluInit();
+    driver_.buildScene();
+    driver_.captureEnvironments();
 
-    driver.buildScene();
-    driver.captureEnvironments();
-    // Every way out from here: the scene's GL objects must not be deleted
-    // once the context is gone (a failed write used to end in a crash).
-    const auto endWithoutContext = [&driver] {
-        glfwTerminate();
-        driver.shutdown();
-    };
+    if (!target_.create(frameSize_.width, frameSize_.height, error))
+        return Failure{kExitFailed, error};
+    if (outputs_.sheet)
+        sheet_.emplace(spreadEvenly(chosen_, kMaxSheetFrames).size(), target_.width, target_.height);
+    if (outputs_.video &&
+        !video_.open(outputs_.ffmpeg, outputs_.videoFile.string(), target_.width, target_.height, options_.fps,
+                     &error))
+        return Failure{kExitFailed, "cannot write " + outputs_.videoFile.string() + " (" + error + ")"};
+    return std::nullopt;
+}
 
-    OffscreenTarget target;
-    std::string targetError;
-    if (!target.create(frameSize.width, frameSize.height, targetError)) {
-        endWithoutContext();
-        return fail(kExitFailed, targetError);
-    }
-
-    std::optional<ContactSheet> sheet;
-    if (wantSheet)
-        sheet.emplace(spreadEvenly(chosen, kMaxSheetFrames).size(), target.width, target.height);
-    VideoStream video;
-    if (wantVideo) {
-        std::string whyNot;
-        if (!video.open(*ffmpeg, videoFile.string(), target.width, target.height, options.fps, &whyNot)) {
-            endWithoutContext();
-            return fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
-        }
-    }
-
-    ProgressBar progress(plan.size(), std::cerr, isatty(STDERR_FILENO) != 0);
-    int stepsTaken = 0;
-    std::size_t pngsWritten = 0;
-    for (const PlannedFrame& planned : plan) {
-        for (; stepsTaken < planned.step; ++stepsTaken)
-            driver.fixedStep();
-
-        renderDemoFrame(driver, target);
-        const Frame frame = target.read();
+std::optional<Failure> CaptureRun::renderPlan() {
+    ProgressBar progress(plan_.size(), std::cerr, isatty(STDERR_FILENO) != 0);
+    for (const PlannedFrame& planned : plan_) {
+        driver_.stepTo(static_cast<unsigned long>(planned.step));
+        renderDemoFrame(driver_, target_);
+        const Frame frame = target_.read();
 
         if (planned.writePng) {
-            const fs::path file = outDir / frameFileName(planned.step);
+            const fs::path file = outputs_.outDir / frameFileName(planned.step);
             std::string whyNot;
             if (!writePng(frame, file.string(), &whyNot)) {
                 progress.finish();
-                endWithoutContext();
-                return fail(kExitFailed, "cannot write " + file.string() + " (" + whyNot + ")");
+                return Failure{kExitFailed, "cannot write " + file.string() + " (" + whyNot + ")"};
             }
-            ++pngsWritten;
+            ++pngsWritten_;
         }
         if (planned.onSheet)
-            sheet->add(frame);
-        if (planned.toVideo && !video.write(frame)) {
+            sheet_->add(frame);
+        if (planned.toVideo && !video_.write(frame)) {
             progress.finish();
-            endWithoutContext();
-            return fail(kExitFailed, "cannot write " + videoFile.string() + " (ffmpeg stopped taking frames: " +
-                                         video.abandon() + ")");
+            return Failure{kExitFailed, "cannot write " + outputs_.videoFile.string() +
+                                            " (ffmpeg stopped taking frames: " + video_.abandon() + ")"};
         }
         progress.frameDone(planned.step);
     }
     progress.finish();
+    return std::nullopt;
+}
 
+int CaptureRun::finish() {
     int exitCode = 0;
-    if (wantPngs)
-        std::cout << "Wrote " << pngsWritten << " frames to " << outDir.string() << std::endl;
-    if (sheet) {
+    if (outputs_.pngs)
+        std::cout << "Wrote " << pngsWritten_ << " frames to " << outputs_.outDir.string() << std::endl;
+    if (sheet_) {
         std::string whyNot;
-        if (writePng(sheet->sheet(), sheetFile.string(), &whyNot))
-            std::cout << "Wrote the contact sheet " << sheetFile.string() << std::endl;
+        if (writePng(sheet_->sheet(), outputs_.sheetFile.string(), &whyNot))
+            std::cout << "Wrote the contact sheet " << outputs_.sheetFile.string() << std::endl;
         else
-            exitCode = fail(kExitFailed, "cannot write " + sheetFile.string() + " (" + whyNot + ")");
+            exitCode = fail(kExitFailed, "cannot write " + outputs_.sheetFile.string() + " (" + whyNot + ")");
     }
-    if (wantVideo) {
+    if (outputs_.video) {
         std::string whyNot;
-        if (video.close(&whyNot))
-            std::cout << "Wrote the video " << videoFile.string() << std::endl;
+        if (video_.close(&whyNot))
+            std::cout << "Wrote the video " << outputs_.videoFile.string() << std::endl;
         else
-            exitCode = fail(kExitFailed, "cannot write " + videoFile.string() + " (" + whyNot + ")");
+            exitCode = fail(kExitFailed, "cannot write " + outputs_.videoFile.string() + " (" + whyNot + ")");
     }
+    return exitCode;
+}
 
-    endWithoutContext();
+void CaptureRun::endWithoutContext() {
+    glfwTerminate();
+    driver_.shutdown();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool configGiven = false;
+    if (const std::optional<int> exitNow = parseCommandLine(argc, argv, options, configGiven))
+        return *exitNow;
+    Outputs outputs;
+    std::optional<FrameSize> size;
+    if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size))
+        return fail(*failure);
+    const RunLocation run = locateRun(options, configGiven);
+    RouteReading route;
+    if (const std::optional<Failure> failure = prepareRun(options, run, outputs, route))
+        return fail(*failure);
+
+    CaptureRun capture(options, outputs);
+    if (const std::optional<Failure> failure = capture.plan(run.config, route, size))
+        return fail(*failure);
+    std::optional<Failure> failure = capture.start();
+    if (!failure)
+        failure = capture.renderPlan();
+    const int exitCode = failure ? fail(*failure) : capture.finish();
+    capture.endWithoutContext();
     return exitCode;
 }

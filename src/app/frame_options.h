@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+// Techniques a viewer can switch off to see what each one adds. All are on
+// in the plain frame; keys 1 to 8 toggle them in this order.
+enum class Technique {
+    Shadows,         // the firefly's shadows
+    SoftShadows,     // the shadow filter (off: one exact depth comparison)
+    NormalMapping,
+    Fog,
+    Sky,             // the sky term of the lighting
+    GroundDetail,    // the ground's detail map
+    Reflection,      // the environment-mapped object (off: lit like its neighbours)
+    FireflyLight,
+};
+constexpr int kTechniqueCount = 8;
+
+// What the window shows instead of the picture.
+enum class FrameView {
+    Picture,         // the plain frame
+    ShadowDepth,     // the shadow cube's six faces unfolded: depth
+    ShadowMoments,   // the same faces: the filtered moments the lit pass reads
+    ReflectionCube,  // the reflection cube's six faces unfolded
+    Normals,         // world-space shading normals, after the normal map
+    Lighting,        // lighting alone: every surface white
+    FogShare,        // the fog's share per pixel
+    Wireframe,       // wireframe over the picture
+    BoundingBoxes,   // the objects' bounding boxes over the picture
+    Overdraw,        // fragments shaded per pixel by the lit pass, as a heat map
+};
+constexpr int kFrameViewCount = 10;
+
+// The names the capture tool's --without and --view take and the overlay shows.
+std::string_view techniqueName(Technique technique);
+std::string_view frameViewName(FrameView view);
+std::optional<Technique> techniqueNamed(std::string_view name);
+std::optional<FrameView> frameViewNamed(std::string_view name);
+
+// What a viewer chose to see in one frame. The front end (the demo's loop,
+// the capture tool, the benchmark, the tests) fills it and hands it to the
+// scene driver's frame call, which passes what each pass needs down as
+// parameters. The default record gives the plain frame, call for call.
+struct FrameOptions {
+    std::array<bool, kTechniqueCount> techniques{true, true, true, true, true, true, true, true};
+    FrameView view = FrameView::Picture;
+
+    bool uses(Technique technique) const { return techniques[static_cast<int>(technique)]; }
+    void set(Technique technique, bool on) { techniques[static_cast<int>(technique)] = on; }
+    // Everything on and the plain picture: the frame the demo always drew.
+    bool plain() const;
+};
