@@ -163,6 +163,17 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// Waits for the demo's 320x180 window, moves it to (x, y), clear of the other
+// tests' windows, and waits for its first frames; `windowId` gets the window.
+void waitForFirstSmallFrame(DemoProcess& demo, int x, int y, unsigned long& windowId) {
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, x, y));
+    // Frames start once the scene is built on a software renderer.
+    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+    windowId = window->id;
+}
+
 // Closes the window as a window manager would; the demo must end with 0 and
 // no error line on either stream.
 void expectCleanCloseWithoutErrorLine(DemoProcess& demo, unsigned long windowId) {
@@ -178,16 +189,13 @@ TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
     DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"
                                     "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\n"));
     DemoProcess demo(fixture);
-    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
-    ASSERT_TRUE(window) << demo.standardOutput();
-    ASSERT_TRUE(moveWindow(window->id, 600, 300));  // clear of the other tests' windows
-    // Frames start once the scene is built on a software renderer.
-    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForFirstSmallFrame(demo, 600, 300, window));
 
-    ASSERT_TRUE(resizeWindow(window->id, 480, 270));
-    EXPECT_GE(waitUntilDrawnOutsideCorner(window->id, 480, 270, 320, 180, kFramesSeconds), 0.5)
+    ASSERT_TRUE(resizeWindow(window, 480, 270));
+    EXPECT_GE(waitUntilDrawnOutsideCorner(window, 480, 270, 320, 180, kFramesSeconds), 0.5)
         << "the picture stays in the configured corner of the resized window";
-    expectCleanCloseWithoutErrorLine(demo, window->id);
+    expectCleanCloseWithoutErrorLine(demo, window);
 }
 
 // Minimised and restored by the window system while it flies: the demo goes
@@ -195,16 +203,14 @@ TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
 TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
     DemoProcess demo(fixture);
-    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
-    ASSERT_TRUE(window) << demo.standardOutput();
-    ASSERT_TRUE(moveWindow(window->id, 1200, 300));  // clear of the other tests' windows
-    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForFirstSmallFrame(demo, 1200, 300, window));
 
-    ASSERT_TRUE(setWindowMinimised(window->id, true));
+    ASSERT_TRUE(setWindowMinimised(window, true));
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(setWindowMinimised(window->id, false));
+    ASSERT_TRUE(setWindowMinimised(window, false));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    expectCleanCloseWithoutErrorLine(demo, window->id);
+    expectCleanCloseWithoutErrorLine(demo, window);
 }
 
 // Start-up prints the same lines, in the same order, as it did before it
@@ -214,11 +220,9 @@ TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
 TEST(DemoBinary, StartUpPrintsItsLinesInTheirOrder) {
     DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
     DemoProcess demo(fixture);
-    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
-    ASSERT_TRUE(window) << demo.standardOutput();
-    ASSERT_TRUE(moveWindow(window->id, 600, 700));  // clear of the other tests' windows
-    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
-    ASSERT_TRUE(requestWindowClose(window->id));
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForFirstSmallFrame(demo, 600, 700, window));
+    ASSERT_TRUE(requestWindowClose(window));
     ASSERT_EQ(demo.waitForExit(kStartupSeconds), 0);
 
     const std::string expected = readTextFile(fs::path(SKALDMARK_REFERENCE_DIR) / "startup-output.txt");
