@@ -50,18 +50,19 @@ bool pictureChanges(unsigned long window, const Frame& reference, double timeout
 }
 
 // Whether every pixel is one of the loading screen's greys (the clear grey,
-// the bar's trough and its filled part), and the trough shows.
+// the bar's trough and its filled part), and the bar shows: the trough, or
+// once every object is built only the filled part.
 bool isLoadingScreen(const Frame& f) {
-    bool trough = false;
+    bool bar = false;
     for (std::size_t i = 0; i + 2 < f.rgb.size(); i += 3) {
         const int grey = f.rgb[i];
         if (f.rgb[i + 1] != grey || f.rgb[i + 2] != grey)
             return false;
         if (grey != 128 && grey != kLoadingTroughGrey && grey != kLoadingFillGrey)
             return false;
-        trough = trough || grey == kLoadingTroughGrey;
+        bar = bar || grey != 128;
     }
-    return trough;
+    return bar;
 }
 
 // The first scene frame the demo has drawn: the window no longer shows one
