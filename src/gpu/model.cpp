@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -168,10 +169,13 @@ private:
 
 // Opens regular files only: a directory in place of a model or material
 // file opens like an empty file, and the import would end without a word.
-// Each file is read once, whole, and refused when Assimp would crash on it;
-// the importer then reads the same bytes from memory.
+// Each file of an OBJ import (the model and its material libraries, both
+// text) is read once, whole, and refused when Assimp would crash on it; the
+// importer then reads the same bytes from memory. Binary formats are not
+// text and are not checked as such.
 class RegularFileSystem : public Assimp::DefaultIOSystem {
 public:
+    explicit RegularFileSystem(bool objText) : objText_(objText) {}
     bool Exists(const char* file) const override {
         std::error_code error;
         return std::filesystem::is_regular_file(file, error);
@@ -179,7 +183,7 @@ public:
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (!Exists(file))
             return nullptr;
-        if (std::strchr(mode, 'w') || std::strchr(mode, 'a'))
+        if (!objText_ || std::strchr(mode, 'w') || std::strchr(mode, 'a'))
             return Assimp::DefaultIOSystem::Open(file, mode);
         std::ifstream in(file, std::ios::binary | std::ios::ate);
         const std::size_t size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
@@ -201,6 +205,7 @@ public:
     }
 
 private:
+    bool objText_;
     std::set<std::string> refused_;
 };
 
@@ -250,7 +255,10 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
     ConvertedModel model;
     Assimp::Importer importer;
     keepOnlyImporterFor(importer, path);
-    importer.SetIOHandler(new RegularFileSystem);  // the importer owns it
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    importer.SetIOHandler(new RegularFileSystem(extension == ".obj"));  // the importer owns it
     const aiScene* scene = nullptr;
     {
         StartupStage stage("Assimp import: " + profileName(path));
