@@ -10,31 +10,7 @@
 #include <cstdint>
 #include <iostream>
 
-unsigned int loadTextureFromFile(const char* fileName, const std::string& directory) {
-    const std::string path = directory + "/" + fileName;
-    std::cout << std::endl;
-    std::cout << "filename:  " << path << std::endl;
-
-    initialiseImageLibrary();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-
-    // A damaged file, or one that declares more pixels than a texture may
-    // hold, never reaches the decoder; it fails like an unreadable one, with
-    // the reason as DevIL's error code. The decoder is the one for what the
-    // file holds, whatever its name says.
-    GLint maxTextureSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    ImageLimits limits;
-    if (maxTextureSize > 0)
-        limits.maxSide = static_cast<std::uint32_t>(maxTextureSize);
-    const ImageDecode decode = decodeImageFile(path, limits);
-    if (!decode.loaded)
-        std::cout << "Loading ERROR!" << std::endl;
-    for (ILenum error : decode.errors)
-        std::cout << "IL_Error:  " << static_cast<unsigned int>(error) << std::endl;
-
+unsigned int uploadBoundImage() {
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
     const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
     const ILint type = ilGetInteger(IL_IMAGE_TYPE);
@@ -66,6 +42,36 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(pixelFormat), width, height, 0, pixelFormat,
                  static_cast<GLenum>(type), data);
     checkGLErrors("3   !!!!!!MODEL:: OpenGL error: ");
+
+    return texture;
+}
+
+unsigned int loadTextureFromFile(const char* fileName, const std::string& directory) {
+    const std::string path = directory + "/" + fileName;
+    std::cout << std::endl;
+    std::cout << "filename:  " << path << std::endl;
+
+    initialiseImageLibrary();
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+
+    // A damaged file, or one that declares more pixels than a texture may
+    // hold, never reaches the decoder; it fails like an unreadable one, with
+    // the reason as DevIL's error code. The decoder is the one for what the
+    // file holds, whatever its name says.
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    ImageLimits limits;
+    if (maxTextureSize > 0)
+        limits.maxSide = static_cast<std::uint32_t>(maxTextureSize);
+    const ImageDecode decode = decodeImageFile(path, limits);
+    if (!decode.loaded)
+        std::cout << "Loading ERROR!" << std::endl;
+    for (ILenum error : decode.errors)
+        std::cout << "IL_Error:  " << static_cast<unsigned int>(error) << std::endl;
+
+    const GLuint texture = uploadBoundImage();
 
     // GL holds its own copy now; DevIL's decoded image would otherwise stay
     // in memory for the whole run.
