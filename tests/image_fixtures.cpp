@@ -111,11 +111,11 @@ ImageBytes tiffNamingASideTwice(unsigned width, unsigned height, unsigned repeat
         strip.push_back(200);
         left -= run;
     }
-    constexpr unsigned kEntries = 10;
-    const std::uint32_t stripAt = 8 + 2 + kEntries * 12 + 4;
+    const unsigned entries = repeatedTag == 256 || repeatedTag == 257 ? 10 : 9;
+    const std::uint32_t stripAt = 8 + 2 + entries * 12 + 4;
     ImageBytes bytes{'I', 'I', 42, 0};
     append32(bytes, 8);
-    append16(bytes, kEntries);
+    append16(bytes, entries);
     appendTiffEntry(bytes, 256, kShort, width);
     if (repeatedTag == 256)
         appendTiffEntry(bytes, 256, kShort, repeatedValue);
