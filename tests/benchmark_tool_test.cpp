@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,9 +84,10 @@ TEST(BenchmarkTool, RefusesProgramsThatDoNotLink) {
     EXPECT_NE(run.err.find("did not link"), std::string::npos) << run.err;
 }
 
-// Refused before any context is made, whatever the value's form: a scale
-// that is no number (CLI11's range lets NaN through) and a settings file
-// that is no file, which would hang the start.
+// Refused before any context is made, in one line with exit 2, whatever the
+// value's form: a scale that is no number (CLI11's range lets NaN through), a
+// settings file that is no file (which would hang the start), sizes and
+// numbers out of range or not numbers at all.
 TEST(BenchmarkTool, RefusesBadValuesAtOnce) {
     const struct {
         std::vector<std::string> args;
@@ -94,16 +96,31 @@ TEST(BenchmarkTool, RefusesBadValuesAtOnce) {
         {{"--render-scale", "nan"}, "--render-scale"}, {{"--render-scale", "-nan"}, "--render-scale"},
         {{"--render-scale", "inf"}, "--render-scale"}, {{"--render-scale", "0.2"}, "--render-scale"},
         {{"--config", "/dev/zero"}, "/dev/zero is not a regular file"},
+        {{"--config", "/"}, "--config"},
+        {{"--size", "1280x720junk"}, "bad --size 1280x720junk"},
+        {{"--soak-size", "0x0"}, "bad --soak-size 0x0"},
+        {{"--stride", "0"}, "--stride"},
+        {{"--warmup", "ten"}, "--warmup"},
+        {{"--no-such-option"}, "--no-such-option"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--run-dir", SKALDMARK_RUN_DIR, "--size", "64x36", "--stride", "100000"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ToolRun run = runProgram(SKALDMARK_BENCHMARK_PATH, args);
         SCOPED_TRACE(c.args.back());
-        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("skaldmark-benchmark: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     }
+}
+
+TEST(BenchmarkTool, HelpIsNoRefusal) {
+    const ToolRun run = runProgram(SKALDMARK_BENCHMARK_PATH, {"--help"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("--render-scale"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
 }
 
 #endif

@@ -102,23 +102,26 @@ ImageBytes tiffWithPages(unsigned pages, unsigned side, std::optional<unsigned> 
     return bytes;
 }
 
-ImageBytes tiffWithTwoWidths(unsigned decodedWidth, unsigned declaredWidth, unsigned height) {
+ImageBytes tiffNamingASideTwice(unsigned width, unsigned height, unsigned repeatedTag, unsigned repeatedValue) {
     // PackBits: runs of up to 128 equal bytes, two bytes each.
     ImageBytes strip;
-    for (std::uint64_t left = std::uint64_t{decodedWidth} * height; left > 0;) {
+    for (std::uint64_t left = std::uint64_t{width} * height; left > 0;) {
         const unsigned run = static_cast<unsigned>(std::min<std::uint64_t>(left, 128));
         strip.push_back(static_cast<unsigned char>(run == 1 ? 0 : 257 - run));
         strip.push_back(200);
         left -= run;
     }
-    constexpr unsigned kEntries = 10;
-    const std::uint32_t stripAt = 8 + 2 + kEntries * 12 + 4;
+    const unsigned entries = repeatedTag == 256 || repeatedTag == 257 ? 10 : 9;
+    const std::uint32_t stripAt = 8 + 2 + entries * 12 + 4;
     ImageBytes bytes{'I', 'I', 42, 0};
     append32(bytes, 8);
-    append16(bytes, kEntries);
-    appendTiffEntry(bytes, 256, kShort, decodedWidth);
-    appendTiffEntry(bytes, 256, kShort, declaredWidth);
+    append16(bytes, entries);
+    appendTiffEntry(bytes, 256, kShort, width);
+    if (repeatedTag == 256)
+        appendTiffEntry(bytes, 256, kShort, repeatedValue);
     appendTiffEntry(bytes, 257, kShort, height);
+    if (repeatedTag == 257)
+        appendTiffEntry(bytes, 257, kShort, repeatedValue);
     appendTiffEntry(bytes, 258, kShort, 8);       // bits per sample
     appendTiffEntry(bytes, 259, kShort, 32773);   // PackBits
     appendTiffEntry(bytes, 262, kShort, 1);       // black is zero

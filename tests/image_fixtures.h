@@ -25,10 +25,10 @@ ImageBytes gifWithFrames(unsigned side, unsigned frames);
 // directory points back to page `*loopTo` (0-based) instead of ending.
 ImageBytes tiffWithPages(unsigned pages, unsigned side, std::optional<unsigned> loopTo = std::nullopt);
 
-// A whole greyscale TIFF (PackBits strip) that names its width twice: the
-// decoder takes the first, `decodedWidth`; a reader taking the last sees
-// `declaredWidth`.
-ImageBytes tiffWithTwoWidths(unsigned decodedWidth, unsigned declaredWidth, unsigned height);
+// A whole greyscale TIFF (PackBits strip) of `width` x `height` that names
+// one side twice: `repeatedTag` (256, the width, or 257, the height) comes
+// again with `repeatedValue`. The decoder takes the first.
+ImageBytes tiffNamingASideTwice(unsigned width, unsigned height, unsigned repeatedTag, unsigned repeatedValue);
 
 // A real JPEG of a few pixels whose one scan is repeated `scans` times.
 ImageBytes jpegWithScans(unsigned scans);

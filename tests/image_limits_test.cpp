@@ -104,31 +104,41 @@ TEST(ImageCheck, FramesPagesAndScansCountAgainstTheLimits) {
         {"TiffChainLoopingOnItself", tiffWithPages(1, 2000, 0u), "a.tif", generous, IL_ILLEGAL_FILE_VALUE},
         {"JpegScansAtTheCap", jpegWithScans(kMaxJpegScans), "a.jpg", generous, IL_NO_ERROR},
         {"JpegScansOverTheCap", jpegWithScans(kMaxJpegScans + 1), "a.jpg", generous, IL_ILLEGAL_FILE_VALUE},
+        // The decoder takes the first of a repeated side, which a small
+        // PackBits file can make as large as it likes.
+        {"TiffWidthNamedTwice", tiffNamingASideTwice(300, 2, 256, 2), "a.tif", generous, IL_ILLEGAL_FILE_VALUE},
+        {"TiffHeightNamedTwice", tiffNamingASideTwice(2, 300, 257, 2), "a.tif", generous, IL_ILLEGAL_FILE_VALUE},
+        {"TiffEachSideNamedOnce", tiffNamingASideTwice(2, 300, 0, 0), "a.tif", generous, IL_NO_ERROR},
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkImageBytes(c.bytes, c.fileName, c.limits).error, c.expected) << c.name;
 }
 
-// A file can say less than the decoder makes of it: a TIFF naming its width
-// twice is checked by the last and decoded by the first. The decoded size is
-// checked again, and what was refused is not left in the bound image.
+// A file can say less than the decoder makes of it (a format whose size lies
+// elsewhere than the check looks). The decoded size is checked again, and
+// what was refused is not left in the bound image; here a real 3 x 2 picture
+// meets limits lowered below it after the check has passed it.
 TEST(ImageDecode, DecodedSizeIsCheckedAgainstTheLimitsToo) {
+    TempDir dir;
+    writeImage(dir / "a.png", 3, 2, IL_RGB, std::vector<unsigned char>(18, 90));
+    std::ifstream in(dir / "a.png", std::ios::binary);
+    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ImageCheck check = checkImageBytes(png, "a.png", ImageLimits{});
+    ASSERT_EQ(check.error, IL_NO_ERROR);
     const struct {
         const char* name;
         ImageLimits limits;
     } cases[] = {
-        {"WiderThanTheLimit", ImageLimits{64, 1000}},
-        {"PixelsOverTheBudget", ImageLimits{1000, 100}},
+        {"WiderThanTheLimit", ImageLimits{2, 1000}},
+        {"PixelsOverTheBudget", ImageLimits{1000, 5}},
     };
-    const ImageBytes tiff = tiffWithTwoWidths(300, 2, 2);
     ilInit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(checkImageBytes(tiff, "a.tif", c.limits).error, IL_NO_ERROR) << "the check reads the first width";
         ILuint image = 0;
         ilGenImages(1, &image);
         ilBindImage(image);
-        const ImageDecode decode = decodeImageBytes(tiff, "a.tif", c.limits);
+        const ImageDecode decode = decodeCheckedImageBytes(png, check.type, c.limits);
         EXPECT_FALSE(decode.loaded);
         EXPECT_EQ(decode.errors, std::vector<ILenum>{IL_BAD_DIMENSIONS});
         EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 1) << "the refused picture stayed bound";
@@ -138,7 +148,7 @@ TEST(ImageDecode, DecodedSizeIsCheckedAgainstTheLimitsToo) {
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    EXPECT_TRUE(decodeImageBytes(tiff, "a.tif", ImageLimits{}).loaded) << "within the limits it decodes";
-    EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 300);
+    EXPECT_TRUE(decodeCheckedImageBytes(png, check.type, ImageLimits{3, 6}).loaded) << "at the limits it decodes";
+    EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 3);
     ilDeleteImages(1, &image);
 }

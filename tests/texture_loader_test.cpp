@@ -1,5 +1,7 @@
 #include "gpu/texture_loader.h"
 
+#include "gpu/image_decode.h"
+
 #include "gl_test.h"
 #include "image_fixtures.h"
 #include "test_support.h"
@@ -8,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,24 +127,32 @@ TEST_P(TextureLoaderTest, LoadsReportsAndUploads) {
 INSTANTIATE_TEST_SUITE_P(Formats, TextureLoaderTest, ::testing::ValuesIn(textureCases),
                          [](const ::testing::TestParamInfo<TextureCase>& info) { return std::string(info.param.name); });
 
-// A picture refused once decoded (here its true size, 5000 x 4000, is over
-// the pixel budget while the width the check read is 2) never reaches the
-// texture: what is uploaded is DevIL's empty image, as for a missing file.
+// A picture refused once decoded (here a real 3 x 1 picture under limits
+// lowered below it after the check passed it) never reaches the texture:
+// what the loader uploads is DevIL's empty image, as for a missing file.
 using RefusedPictureTest = GLTest;
 
 TEST_F(RefusedPictureTest, PixelsRefusedAfterDecodingAreNotUploaded) {
     TempDir dir;
-    const ImageBytes tiff = tiffWithTwoWidths(5000, 2, 4000);
-    std::ofstream(dir / "wide.tif", std::ios::binary)
-        .write(reinterpret_cast<const char*>(tiff.data()), static_cast<std::streamsize>(tiff.size()));
+    writeRgbImage(dir / "wide.png");
+    std::ifstream in(dir / "wide.png", std::ios::binary);
+    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ImageCheck check = checkImageBytes(png, "wide.png", ImageLimits{});
+    ASSERT_EQ(check.error, IL_NO_ERROR);
 
+    ilInit();
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    const ImageDecode decode = decodeCheckedImageBytes(png, check.type, ImageLimits{2, 1000});
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    loadTextureFromFile("wide.tif", dir.path().string());
+    uploadBoundImage();
     testing::internal::GetCapturedStderr();
-    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+    ilDeleteImages(1, &image);
 
-    EXPECT_TRUE(contains(out, "Loading ERROR!\nIL_Error:  " + std::to_string(IL_BAD_DIMENSIONS) + "\n")) << out;
+    EXPECT_EQ(decode.errors, std::vector<ILenum>{IL_BAD_DIMENSIONS});
     // DevIL's empty image is one luminance pixel (whose value DevIL leaves unset).
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 1) << "the refused picture was uploaded";
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 1);

@@ -25,6 +25,13 @@ Controls::Controls(GLFWwindow* window, std::filesystem::path outputDir)
     placeAtRouteStart(mainCamera);
 }
 
+Controls::~Controls() {
+    glfwSetKeyCallback(window_, nullptr);
+    glfwSetWindowFocusCallback(window_, nullptr);
+    if (glfwGetWindowUserPointer(window_) == this)
+        glfwSetWindowUserPointer(window_, nullptr);
+}
+
 bool Controls::stepsRun() const { return freeCamera || AUTOMATIC_CAMERA_MOVEMENT != 0; }
 
 KeyAction keyAction(int key, bool freeCamera) {

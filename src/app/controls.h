@@ -19,6 +19,11 @@ public:
     // Captures the cursor and places the camera at the route's start when
     // the camera is free. Needs the settings loaded. Screenshots go to `outputDir`.
     Controls(GLFWwindow* window, std::filesystem::path outputDir);
+    // Takes its callbacks and pointer off the window, which may outlive it
+    // and still deliver events.
+    ~Controls();
+    Controls(const Controls&) = delete;
+    Controls& operator=(const Controls&) = delete;
 
     // Whether fixed steps run at all: in the flight, and in the free camera
     // (whose movement takes them even while paused).

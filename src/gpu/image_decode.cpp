@@ -19,30 +19,28 @@ void emptyBoundImage() {
     ilDeleteImages(1, &empty);
 }
 
-}  // namespace
-
-ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
-                             const ImageLimits& limits) {
-    ImageDecode result;
-    bool decoderRan = false;
-    const ImageCheck check = checkImageBytes(bytes, name, limits);
-    if (check.error != IL_NO_ERROR) {
-        result.errors.push_back(check.error);
-    } else {
-        // Through a stream whose reads and seeks stop at the end of the bytes:
-        // DevIL's own reader of memory (ilLoadL) takes a TIFF offset past 2 GB
-        // as a negative position and reads far outside the buffer.
-        FILE* stream = fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
-        if (stream) {
-            result.loaded = ilLoadF(check.type, stream) == IL_TRUE;
-            decoderRan = true;
-            std::fclose(stream);
-        } else {
-            result.errors.push_back(IL_OUT_OF_MEMORY);
-        }
-    }
+// DevIL's error queue, in the order it came, after what is already there.
+void takeLibraryErrors(ImageDecode& result) {
     for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError())
         result.errors.push_back(error);
+}
+
+}  // namespace
+
+ImageDecode decodeCheckedImageBytes(const std::vector<unsigned char>& bytes, ILenum type, const ImageLimits& limits) {
+    ImageDecode result;
+    // Through a stream whose reads and seeks stop at the end of the bytes:
+    // DevIL's own reader of memory (ilLoadL) takes a TIFF offset past 2 GB
+    // as a negative position and reads far outside the buffer.
+    FILE* stream = fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
+    if (!stream) {
+        result.errors.push_back(IL_OUT_OF_MEMORY);
+        takeLibraryErrors(result);
+        return result;
+    }
+    result.loaded = ilLoadF(type, stream) == IL_TRUE;
+    std::fclose(stream);
+    takeLibraryErrors(result);
     if (std::find(result.errors.begin(), result.errors.end(), IL_FILE_READ_ERROR) != result.errors.end())
         result.loaded = false;
     if (result.loaded) {
@@ -53,8 +51,19 @@ ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std:
             result.errors.push_back(IL_BAD_DIMENSIONS);
         }
     }
-    if (!result.loaded && decoderRan)
+    if (!result.loaded)
         emptyBoundImage();
+    return result;
+}
+
+ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
+                             const ImageLimits& limits) {
+    const ImageCheck check = checkImageBytes(bytes, name, limits);
+    if (check.error == IL_NO_ERROR)
+        return decodeCheckedImageBytes(bytes, check.type, limits);
+    ImageDecode result;
+    result.errors.push_back(check.error);
+    takeLibraryErrors(result);
     return result;
 }
 

@@ -23,5 +23,11 @@ struct ImageDecode {
 ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
                              const ImageLimits& limits);
 
+// The decoding half of decodeImageBytes, for bytes checkImageBytes accepted
+// as `type`: the decoded size is checked against `limits` again, since a file
+// can say less than its decoder makes of it, and a refused or failed decode
+// leaves the bound image empty.
+ImageDecode decodeCheckedImageBytes(const std::vector<unsigned char>& bytes, ILenum type, const ImageLimits& limits);
+
 // Reads the file (regular files only, see readImageFile) and decodes it.
 ImageDecode decodeImageFile(const std::string& path, const ImageLimits& limits);

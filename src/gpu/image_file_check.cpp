@@ -368,15 +368,23 @@ ILenum checkTiff(const Bytes& bytes, const ImageLimits& limits) {
         if (next > bytes.size() || bytes.size() - next < 4)
             return IL_FILE_READ_ERROR;
         std::uint64_t width = 0, height = 0;
+        unsigned widthTags = 0, heightTags = 0;
         for (std::size_t e = directory + 2; e < next; e += 12) {
             const unsigned tag = read16(e);
             const unsigned type = read16(e + 2);
             const std::uint64_t value = type == 3 ? read16(e + 8) : type == 4 ? read32(e + 8) : 0;
-            if (tag == 256)
+            if (tag == 256) {
                 width = value;
-            else if (tag == 257)
+                ++widthTags;
+            } else if (tag == 257) {
                 height = value;
+                ++heightTags;
+            }
         }
+        // The decoder takes the first of a repeated tag: checking only one of
+        // them would let a small file ask for any size.
+        if (widthTags > 1 || heightTags > 1)
+            return IL_ILLEGAL_FILE_VALUE;
         if (const ILenum error = checkSize(width, height, limits, pages); error != IL_NO_ERROR)
             return error;
         const std::size_t following = read32(next);

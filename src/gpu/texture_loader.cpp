@@ -11,6 +11,42 @@
 #include <cstdint>
 #include <iostream>
 
+unsigned int uploadBoundImage() {
+    const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
+    const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
+    const ILint type = ilGetInteger(IL_IMAGE_TYPE);
+    const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
+    std::cout << "type: " << type << std::endl;
+    std::cout << "format: " << format << std::endl;
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    checkGLErrors("1   !!!!!!MODEL:: OpenGL error: ");
+
+    // Rows are tightly packed in DevIL's buffer; this state stays for the
+    // rest of the program.
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    const ILubyte* data = ilGetData();
+    if (!data)
+        std::cout << "ERROR :: There is currently no image bound!" << std::endl;
+    checkGLErrors("2   !!!!!!MODEL:: OpenGL error: ");
+
+    // DevIL's format and type codes are the GL enumerants; luminance (0x1909)
+    // is gone from the core profile, GL_RED takes its place.
+    const GLenum pixelFormat = format == IL_LUMINANCE ? GL_RED : static_cast<GLenum>(format);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(pixelFormat), width, height, 0, pixelFormat,
+                 static_cast<GLenum>(type), data);
+    checkGLErrors("3   !!!!!!MODEL:: OpenGL error: ");
+
+    return texture;
+}
+
 unsigned int loadTextureFromFile(const char* fileName, const std::string& directory) {
     const std::string path = directory + "/" + fileName;
     std::cout << std::endl;
@@ -40,38 +76,8 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     for (ILenum error : decode.errors)
         std::cout << "IL_Error:  " << static_cast<unsigned int>(error) << std::endl;
 
-    const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
-    const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
-    const ILint type = ilGetInteger(IL_IMAGE_TYPE);
-    const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
-    std::cout << "type: " << type << std::endl;
-    std::cout << "format: " << format << std::endl;
-
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    checkGLErrors("1   !!!!!!MODEL:: OpenGL error: ");
-
-    // Rows are tightly packed in DevIL's buffer; this state stays for the
-    // rest of the program.
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-
-    const ILubyte* data = ilGetData();
-    if (!data)
-        std::cout << "ERROR :: There is currently no image bound!" << std::endl;
-    checkGLErrors("2   !!!!!!MODEL:: OpenGL error: ");
-
-    // DevIL's format and type codes are the GL enumerants; luminance (0x1909)
-    // is gone from the core profile, GL_RED takes its place.
     StartupStage stage("texture upload and mipmaps");
-    const GLenum pixelFormat = format == IL_LUMINANCE ? GL_RED : static_cast<GLenum>(format);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(pixelFormat), width, height, 0, pixelFormat,
-                 static_cast<GLenum>(type), data);
-    checkGLErrors("3   !!!!!!MODEL:: OpenGL error: ");
+    const GLuint texture = uploadBoundImage();
 
     // GL holds its own copy now; DevIL's decoded image would otherwise stay
     // in memory for the whole run.
