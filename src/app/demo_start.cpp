@@ -29,7 +29,6 @@ DemoStart prepareDemo(int argc, char** argv) {
             return start;
         }
     }
-    start.startupProfile = options.startupProfile;
     if (!options.routeFile.empty()) {
         RouteReading reading = readRouteFile(options.routeFile);
         if (!reading.ok()) {

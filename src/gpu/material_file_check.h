@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 // Reads a file before Assimp's OBJ importer does. Its material reader writes
 // through a null material, and crashes, when a texture statement (map_Kd,
@@ -21,4 +20,4 @@
 // refused outright.
 //
 // Returns an empty string when the file may be read, else why not.
-std::string materialFileProblem(std::string_view text);
+std::string materialFileProblem(const std::string& text);
