@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/one_line.h"
 #include "app/scene_driver.h"
 #include "cpu_clocks.h"
 #include "headless_context.h"
 #include "run_directory.h"
 #include "runs.h"
 #include "settings_option.h"
+#include "tool_command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -145,14 +145,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Benchmarks the Skaldmark demo headlessly (run it under xvfb-run -a), or soaks it with --soak.",
                  "skaldmark-benchmark"};
     addOptions(app, line);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        return fail(kExitBadUsage, oneLine(error.what()) + " (see --help)");
-    }
+    if (const std::optional<int> exitNow = parseToolCommandLine(app, argc, argv))
+        return *exitNow;
     if (const std::optional<int> refused = readFrameSizes(line))
         return *refused;
     fs::path configPath;

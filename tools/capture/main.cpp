@@ -17,7 +17,6 @@
 
 #include "app/config.h"
 #include "app/frame_size.h"
-#include "app/one_line.h"
 #include "app/output_dir.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
@@ -32,6 +31,7 @@
 #include "progress_bar.h"
 #include "run_directory.h"
 #include "settings_option.h"
+#include "tool_command_line.h"
 #include "video_stream.h"
 
 namespace fs = std::filesystem;
@@ -129,14 +129,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
     app.add_option("--route", options.routeFile,
                    "Route file recorded in the demo (R with the free camera) to fly instead of the built-in one");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        return fail(kExitBadUsage, oneLine(error.what()) + " (see --help)");
-    }
+    if (const std::optional<int> exitNow = parseToolCommandLine(app, argc, argv))
+        return exitNow;
     configGiven = app.count("--config") > 0;
     return std::nullopt;
 }
