@@ -15,6 +15,8 @@ uniform float farPlane;
 // Distances shown from black near the light to white far off; at this
 // distance (world units) half way.
 const float DISTANCE_SCALE = 14.0;
+// A spread (world units) shown in full green: wider ones are far surfaces seen edge on.
+const float SPREAD_SCALE = 6.0;
 
 vec3 shownDistance(float distance)
 {
@@ -52,7 +54,7 @@ void main()
     } else if (content == 1) {
         // The mean distance in grey; the spread of the kernel (the soft edges) in green.
         float spread = sqrt(max(texel.g - texel.r * texel.r, 0.0));
-        FragColor = vec4(shownDistance(texel.r) + vec3(0.0, clamp(spread, 0.0, 1.0), 0.0), 1.0);
+        FragColor = vec4(shownDistance(texel.r) + vec3(0.0, clamp(spread / SPREAD_SCALE, 0.0, 1.0), 0.0), 1.0);
     } else {
         FragColor = vec4(texel.rgb, 1.0);
     }
