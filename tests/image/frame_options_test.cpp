@@ -356,13 +356,13 @@ TEST_F(FrameOptionsTest, EachViewShowsWhatItNames) {
         {FrameView::Normals,
          [](const Frame& view) {
              // The meadow below the camera faces up: green high, red and blue near the middle.
-             for (int y = kNearGround.top; y < kNearGround.bottom; y += 7)
-                 for (int x = kNearGround.left; x < kNearGround.right; x += 7) {
+             int notUp = 0;
+             for (int y = kNearGround.top; y < kNearGround.bottom; ++y)
+                 for (int x = kNearGround.left; x < kNearGround.right; ++x) {
                      const unsigned char* p = pixel(view, x, y);
-                     EXPECT_GT(p[1], 225) << x << "," << y;
-                     EXPECT_LT(std::abs(p[0] - 128), 50) << x << "," << y;
-                     EXPECT_LT(std::abs(p[2] - 128), 50) << x << "," << y;
+                     notUp += p[1] <= 225 || std::abs(p[0] - 128) >= 50 || std::abs(p[2] - 128) >= 50;
                  }
+             EXPECT_EQ(notUp, 0);
          }},
         {FrameView::Lighting,
          [&plain](const Frame& view) {
@@ -377,7 +377,9 @@ TEST_F(FrameOptionsTest, EachViewShowsWhatItNames) {
         {FrameView::Wireframe,
          [&plain](const Frame& view) {
              const int wire = pixelsOfColour(view, 64, 255, 115, 2);
+             // Lines, not filled triangles.
              EXPECT_GT(wire, kWidth * kHeight / 20);
+             EXPECT_LT(wire, kWidth * kHeight / 2);
              EXPECT_EQ(changedPixels(plain, view, kWholeFrame, 0), wire) << "changed pixels beside the lines";
          }},
         {FrameView::BoundingBoxes,
