@@ -1,6 +1,6 @@
 #include "app/frame_programs.h"
 
-#include "objects/program_features.h"
+#include "objects/program_omissions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/frame_options.h"
 
 // What the frame options ask of the programs, as the names each build
-// defines on top of an object's own (src/objects/program_features.h). Empty
+// defines on top of an object's own (src/objects/program_omissions.h). Empty
 // for the plain frame.
 
 // The lit pass's program (Shader/ShadowMapShader.fs).

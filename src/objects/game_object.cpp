@@ -7,7 +7,7 @@
 #include "camera/frustum.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "objects/fog_drift.h"
 
 namespace {
@@ -46,12 +46,12 @@ Shader* buildObjectProgram(ShaderType kind, const ProgramOmissions& omissions,
         defines.insert(defines.end(), extra.begin(), extra.end());
         return new Shader(files.vertex, files.fragment, litPassDefines(defines));
     }
-    return new Shader(files.vertex, files.fragment, extra);
+    return new Shader(files.vertex, files.fragment, colourProgramDefines(extra));
 }
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-                       DirectionalLight* directionalLight, const ProgramOmissions& features)
-    : programOmissions(features), camera(camera), position(position), pointLights(pointLights),
+                       DirectionalLight* directionalLight, const ProgramOmissions& omissions)
+    : programOmissions(omissions), camera(camera), position(position), pointLights(pointLights),
       directionalLight(directionalLight) {
     boundingBox = new BoundingBox();
     boundingBox->program = Shader("Shader/boundingBox.vert", "Shader/boundingBox.frag").programId;

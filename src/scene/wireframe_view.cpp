@@ -2,7 +2,7 @@
 
 #include <glad/gl.h>
 
-#include "objects/program_features.h"
+#include "objects/program_omissions.h"
 #include "objects/program_variants.h"
 #include "scene/environment_capture.h"
 #include "scene/scene.h"
