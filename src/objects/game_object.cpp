@@ -59,7 +59,7 @@ GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLigh
     translate(position);
 
     for (int kind = 0; kind < kShaderTypeCount; ++kind)
-        shaders[kind] = buildObjectProgram(static_cast<ShaderType>(kind), features);
+        shaders[kind] = buildObjectProgram(static_cast<ShaderType>(kind), omissions);
 
     fogThinning = false;
     fogThickening = false;
