@@ -10,6 +10,24 @@ bool showsLitQuantity(FrameView view) {
            view == FrameView::Overdraw;
 }
 
+// Techniques whose "off" form is the same define in the lit and the
+// reflecting programs.
+struct OffForm {
+    Technique technique;
+    const std::string& define;
+};
+const OffForm kSharedOffForms[] = {
+    {Technique::NormalMapping, kNoNormalMapping},
+    {Technique::Sky, kNoSky},
+    {Technique::FireflyLight, kNoFireflyLight},
+};
+
+void addSharedOffForms(const FrameOptions& options, std::vector<std::string>& defines) {
+    for (const OffForm& form : kSharedOffForms)
+        if (!options.uses(form.technique))
+            defines.push_back(form.define);
+}
+
 }  // namespace
 
 std::vector<std::string> litProgramDefines(const FrameOptions& options) {
@@ -18,17 +36,12 @@ std::vector<std::string> litProgramDefines(const FrameOptions& options) {
         defines.push_back(kNoShadows);
     else if (!options.uses(Technique::SoftShadows))
         defines.push_back(kExactShadows);
-    if (!options.uses(Technique::NormalMapping))
-        defines.push_back(kNoNormalMapping);
+    addSharedOffForms(options, defines);
     // Normals and lighting are shown where fog would hide them too.
     if (!options.uses(Technique::Fog) || options.view == FrameView::Normals || options.view == FrameView::Lighting)
         defines.push_back(kNoFog);
-    if (!options.uses(Technique::Sky))
-        defines.push_back(kNoSky);
     if (!options.uses(Technique::GroundDetail))
         defines.push_back(kNoDetailMap);
-    if (!options.uses(Technique::FireflyLight))
-        defines.push_back(kNoFireflyLight);
     switch (options.view) {
     case FrameView::Normals:
         defines.push_back(kShowNormals);
@@ -51,14 +64,9 @@ std::vector<std::string> litProgramDefines(const FrameOptions& options) {
 
 std::vector<std::string> environmentProgramDefines(const FrameOptions& options) {
     std::vector<std::string> defines;
-    if (!options.uses(Technique::NormalMapping))
-        defines.push_back(kNoNormalMapping);
+    addSharedOffForms(options, defines);
     if (!options.uses(Technique::Fog))
         defines.push_back(kNoFog);
-    if (!options.uses(Technique::Sky))
-        defines.push_back(kNoSky);
-    if (!options.uses(Technique::FireflyLight))
-        defines.push_back(kNoFireflyLight);
     return defines;
 }
 

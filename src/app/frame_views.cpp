@@ -38,7 +38,7 @@ void FrameViews::beforeLitPass(const FrameOptions& options, Scene& scene, Frameb
 }
 
 void FrameViews::litPass(const FrameOptions& options, Scene& scene) {
-    ProgramSwap swap(scene.gameObjects, SHADOW_SHADER, litProgramDefines(options), programs);
+    ProgramVariantSwap swap(scene.gameObjects, SHADOW_SHADER, litProgramDefines(options), programs);
     scene.render(SHADOW_SHADER);
     scene.drawnBoxes = nullptr;
 }
@@ -46,10 +46,11 @@ void FrameViews::litPass(const FrameOptions& options, Scene& scene) {
 void FrameViews::environmentObjects(const FrameOptions& options, Scene& scene,
                                     const std::vector<EnvironmentCapture>& captures) {
     if (drawsReflectingObjectsLit(options)) {
-        ProgramSwap swap(scene.gameObjects, SHADOW_SHADER, litProgramDefines(options), programs);
+        ProgramVariantSwap swap(scene.gameObjects, SHADOW_SHADER, litProgramDefines(options), programs);
         drawEnvironmentObjectsLit(scene);
     } else {
-        ProgramSwap swap(*scene.environmentObjects, ENVIRONMENT_SHADER, environmentProgramDefines(options), programs);
+        ProgramVariantSwap swap(*scene.environmentObjects, ENVIRONMENT_SHADER, environmentProgramDefines(options),
+                                programs);
         drawEnvironmentObjects(scene, captures);
     }
     if (options.view == FrameView::Overdraw)

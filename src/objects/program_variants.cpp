@@ -21,7 +21,7 @@ Shader* ProgramVariants::programFor(const GameObject& object, ShaderType kind, c
     return program;
 }
 
-ProgramSwap::ProgramSwap(const std::vector<GameObject*>& objects, ShaderType kind,
+ProgramVariantSwap::ProgramVariantSwap(const std::vector<GameObject*>& objects, ShaderType kind,
                          const std::vector<std::string>& extra, ProgramVariants& variants)
     : kind_(kind) {
     if (extra.empty())
@@ -32,7 +32,7 @@ ProgramSwap::ProgramSwap(const std::vector<GameObject*>& objects, ShaderType kin
     }
 }
 
-ProgramSwap::~ProgramSwap() {
+ProgramVariantSwap::~ProgramVariantSwap() {
     for (auto& [object, program] : own_)
         object->shaders[kind_] = program;
 }

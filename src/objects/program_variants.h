@@ -26,13 +26,13 @@ private:
 // While it lives, each of `objects` (and every copy drawn from one) draws
 // `kind` with its variant with `extra` defined; afterwards with its own
 // program again. An empty `extra` changes nothing.
-class ProgramSwap {
+class ProgramVariantSwap {
 public:
-    ProgramSwap(const std::vector<GameObject*>& objects, ShaderType kind, const std::vector<std::string>& extra,
+    ProgramVariantSwap(const std::vector<GameObject*>& objects, ShaderType kind, const std::vector<std::string>& extra,
                 ProgramVariants& variants);
-    ~ProgramSwap();
-    ProgramSwap(const ProgramSwap&) = delete;
-    ProgramSwap& operator=(const ProgramSwap&) = delete;
+    ~ProgramVariantSwap();
+    ProgramVariantSwap(const ProgramVariantSwap&) = delete;
+    ProgramVariantSwap& operator=(const ProgramVariantSwap&) = delete;
 
 private:
     ShaderType kind_;
