@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 
 #include "app/config.h"
+#include "app/frame_views.h"
 #include "app/render_state.h"
 #include "app/scaled_render.h"
 #include "camera/camera.h"
@@ -68,7 +69,7 @@ void SceneDriver::stepTo(unsigned long step) {
 }
 
 void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                              const FrameOptions&) {
+                              const FrameOptions& options) {
     litFramebuffer = framebuffer;
     litSize.reset();
     followFramebuffer(size);
@@ -77,8 +78,10 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scaled.bindForScene(*this, size);
-    renderPasses();
-    drawEnvironmentObjects();
+    renderPasses(options);
+    drawEnvironmentObjects(options);
+    if (!options.plain())
+        views().afterScene(options, *this, litSize ? *litSize : framebufferSize());
     scaled.present(framebuffer, size);
 }
 
@@ -89,7 +92,7 @@ void SceneDriver::setRenderSwitches() {
     }
 }
 
-void SceneDriver::renderPasses() {
+void SceneDriver::renderPasses(const FrameOptions& options) {
     // Shadow depth pass: all six faces of the cube map in one pass.
     shadowMap->update(scene->pointLights->front()->position);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
@@ -109,14 +112,30 @@ void SceneDriver::renderPasses() {
     glViewport(0, 0, lit.width, lit.height);
     glBindFramebuffer(GL_FRAMEBUFFER, litFramebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (!options.plain())
+        views().beforeLitPass(options, *scene, lit);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowCubeMap = shadowMap->depthCubeMap;
     glEnable(GL_CULL_FACE);
-    scene->render(SHADOW_SHADER);
+    if (options.plain())
+        scene->render(SHADOW_SHADER);
+    else
+        views().litPass(options, *scene);
     glDisable(GL_CULL_FACE);
 }
 
-void SceneDriver::drawEnvironmentObjects() { ::drawEnvironmentObjects(*scene, captures); }
+void SceneDriver::drawEnvironmentObjects(const FrameOptions& options) {
+    if (options.plain())
+        ::drawEnvironmentObjects(*scene, captures);
+    else
+        views().environmentObjects(options, *scene, captures);
+}
+
+FrameViews& SceneDriver::views() {
+    if (!views_)
+        views_ = std::make_unique<FrameViews>();
+    return *views_;
+}
 
 void SceneDriver::followFramebuffer(FramebufferSize size) {
     framebufferHanded_ = true;

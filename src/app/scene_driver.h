@@ -13,6 +13,7 @@ class ShadowMap;
 class ShadowFilter;
 class EnvironmentCapture;
 class ScaledRender;
+class FrameViews;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
@@ -48,10 +49,12 @@ public:
 
     // Frame step 1, before the window is cleared.
     void setRenderSwitches();
-    // Frame steps 2 and 3: the shadow depth pass, then the lit pass.
-    void renderPasses();
-    // After the lit pass: the environment-mapped objects with their cube maps.
-    void drawEnvironmentObjects();
+    // Frame steps 2 and 3: the shadow depth pass, then the lit pass, with the
+    // programs and into the target that `options` ask for.
+    void renderPasses(const FrameOptions& options = {});
+    // After the lit pass: the environment-mapped objects with their cube maps
+    // (lit like the others when `options` say so).
+    void drawEnvironmentObjects(const FrameOptions& options = {});
 
     // Releases the loop's local lists; the scene itself lives until exit.
     void shutdown();
@@ -75,6 +78,10 @@ public:
     std::vector<EnvironmentCapture> captures;
 
 private:
+    // What the frame options need beyond the plain frame, made on first use.
+    FrameViews& views();
+
+    std::unique_ptr<FrameViews> views_;
     bool flyingRecordedRoute_ = false;
     unsigned long stepsTaken_ = 0;
     bool framebufferHanded_ = false;

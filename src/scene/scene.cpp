@@ -168,6 +168,12 @@ void Scene::drawCopy(Object* object, ShaderType kind) {
     Object copy(*object);
     ++drawAttempts;
     copy.draw(kind, camera, frustum, true);
+    noteDrawn(copy);
+}
+
+void Scene::noteDrawn(const GameObject& copy) {
+    if (drawnBoxes && !(frustum && frustum->hasPlanes && !frustum->isBoxVisible(copy.cullBox.min, copy.cullBox.max)))
+        drawnBoxes->push_back(copy.cullBox);
 }
 
 // The land is drawn in every pass and never culled as a whole; the depth
@@ -184,6 +190,8 @@ void Scene::drawLand(ShaderType kind) {
     Shader* shader = copy.render(kind);
     if (!shader)
         return;
+    if (drawnBoxes)
+        drawnBoxes->push_back(copy.cullBox);
     if ((kind == SHADOW_SHADER || kind == LIGHT_SHADER) && copy.model && camera) {
         glUseProgram(shader->programId);
         drawMeshesInView(*copy.model, shader->programId, copy.modelMatrix, *camera);
@@ -200,6 +208,7 @@ void Scene::drawFirefly(ShaderType kind) {
     copy.scale(glm::vec3(kFireflyDrawScale));
     ++drawAttempts;
     copy.draw(kind, camera, frustum, true);
+    noteDrawn(copy);
     copy.scale(glm::vec3(kFireflyDrawScaleInverse));
 }
 
@@ -213,6 +222,7 @@ void Scene::drawInstances(Object* object, const std::vector<InstancePlacement>& 
         copy.scale(glm::vec3(placement.scale));
         ++drawAttempts;
         copy.draw(kind, camera, frustum, true);
+        noteDrawn(copy);
 
         copy.scale(glm::vec3(placement.inverseScale));
         for (auto rotation = placement.rotations.rbegin(); rotation != placement.rotations.rend(); ++rotation)
