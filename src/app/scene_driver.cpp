@@ -2,7 +2,10 @@
 
 #include <glad/gl.h>
 
+#include <optional>
+
 #include "app/config.h"
+#include "app/pass_timer.h"
 #include "app/render_state.h"
 #include "app/scaled_render.h"
 #include "camera/camera.h"
@@ -68,7 +71,10 @@ void SceneDriver::stepTo(unsigned long step) {
 }
 
 void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                              const FrameOptions&) {
+                              const FrameOptions&, PassTimer* timer) {
+    timer_ = timer;
+    if (timer_)
+        timer_->beginFrame();
     litFramebuffer = framebuffer;
     litSize.reset();
     followFramebuffer(size);
@@ -78,8 +84,16 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scaled.bindForScene(*this, size);
     renderPasses();
-    drawEnvironmentObjects();
-    scaled.present(framebuffer, size);
+    {
+        TimedPass timed(timer_, FramePass::EnvironmentObjects);
+        drawEnvironmentObjects();
+    }
+    {
+        // At scale 1 there is nothing to scale up, and nothing to time.
+        TimedPass timed(scaled.active() ? timer_ : nullptr, FramePass::ScaleUp);
+        scaled.present(framebuffer, size);
+    }
+    timer_ = nullptr;
 }
 
 void SceneDriver::setRenderSwitches() {
@@ -91,6 +105,7 @@ void SceneDriver::setRenderSwitches() {
 
 void SceneDriver::renderPasses() {
     // Shadow depth pass: all six faces of the cube map in one pass.
+    std::optional<TimedPass> timed(std::in_place, timer_, FramePass::ShadowDepth);
     shadowMap->update(scene->pointLights->front()->position);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, shadowMap->depthCubeMap);
@@ -100,9 +115,11 @@ void SceneDriver::renderPasses() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowTransforms = shadowMap->lightSpaceMatrices;
     scene->render(DEPTH_SHADER);
+    timed.emplace(timer_, FramePass::ShadowFilter);
     // The lit pass reads the shadow prefiltered once here, not per pixel.
     shadowFilter->run(shadowMap->depthCubeMap, kShadowFarPlane);
     shadowFilter->bindForLitPass();
+    timed.emplace(timer_, FramePass::Lit);
 
     // Lit pass over the whole framebuffer, whatever size the window now has.
     const FramebufferSize lit = litSize ? *litSize : framebufferSize();
