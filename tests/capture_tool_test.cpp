@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"MissingSettingsFile",
                                  {"--config", "/nonexistent/config.ini", "--all", "--out", "OUT"},
                                  "--config"},
+                    BadArguments{"SettingsFileIsADevice",
+                                 {"--config", "/dev/zero", "--all", "--out", "OUT"},
+                                 "--config: /dev/zero is not a regular file"},
                     BadArguments{"RunDirWithoutShaders", {"--run-dir", "/", "--steps", "0", "--out", "OUT"},
                                  "Shader/"}),
     [](const testing::TestParamInfo<BadArguments>& info) { return info.param.name; });
