@@ -1,11 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <GLFW/glfw3.h>
+#include "gl_test.h"  // glad before GLFW
 
 #include "app/config.h"
 #include "app/controls.h"
 #include "app/frame_keys.h"
-#include "gl_test.h"
 #include "test_support.h"
 
 namespace {
