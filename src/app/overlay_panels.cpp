@@ -15,25 +15,41 @@ constexpr std::array<ImU32, kFramePassCount> kPassColours{
     IM_COL32(86, 120, 220, 255), IM_COL32(60, 190, 220, 255), IM_COL32(230, 170, 60, 255),
     IM_COL32(200, 90, 200, 255), IM_COL32(120, 200, 90, 255), IM_COL32(200, 200, 200, 255)};
 
-void durationsTable(const char* id, const PassDurations& durations) {
-    const double total = durations.total();
-    if (!ImGui::BeginTable(id, 3, ImGuiTableFlags_SizingFixedFit))
+// A row per pass: the timer query's milliseconds and share, then the fenced
+// wall time's when there is one.
+void durationsTable(const PassDurations& queried, const PassDurations* fenced) {
+    const int columns = fenced ? 5 : 3;
+    if (!ImGui::BeginTable("##pass times", columns, ImGuiTableFlags_SizingFixedFit))
         return;
+    ImGui::TableSetupColumn("pass");
+    ImGui::TableSetupColumn("query");
+    ImGui::TableSetupColumn("");
+    if (fenced) {
+        ImGui::TableSetupColumn("fenced");
+        ImGui::TableSetupColumn("");
+    }
+    ImGui::TableHeadersRow();
+    const auto cells = [](double ms, double total) {
+        ImGui::TableNextColumn();
+        ImGui::Text("%7.2f ms", ms);
+        ImGui::TableNextColumn();
+        ImGui::Text("%3.0f %%", total > 0 ? 100.0 * ms / total : 0.0);
+    };
     for (int pass = 0; pass < kFramePassCount; ++pass) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kPassColours[pass]), "%s",
                            framePassName(static_cast<FramePass>(pass)).data());
-        ImGui::TableNextColumn();
-        ImGui::Text("%7.2f ms", durations.ms[pass]);
-        ImGui::TableNextColumn();
-        ImGui::Text("%3.0f %%", total > 0 ? 100.0 * durations.ms[pass] / total : 0.0);
+        cells(queried.ms[pass], queried.total());
+        if (fenced)
+            cells(fenced->ms[pass], fenced->total());
     }
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::TextUnformatted("sum");
-    ImGui::TableNextColumn();
-    ImGui::Text("%7.2f ms", total);
+    cells(queried.total(), queried.total());
+    if (fenced)
+        cells(fenced->total(), fenced->total());
     ImGui::EndTable();
 }
 
@@ -63,16 +79,12 @@ void frameOptionsPanel(FrameOptions& options) {
 }
 
 void PassTimesPanel::operator()() {
-    ImGui::TextUnformatted("GL timer queries (on llvmpipe: the rasteriser's tile work only)");
-    durationsTable("##queried", timer_.queried());
     bool fenced = timer_.fenced();
-    if (ImGui::Checkbox("wall time, glFinish between passes", &fenced))
+    if (ImGui::Checkbox("fenced wall time (glFinish between passes; the frame runs a little slower)", &fenced))
         timer_.useFences(fenced);
-    if (fenced) {
-        ImGui::TextDisabled("(the cost on a software renderer; the fenced frame runs a little slower)");
-        durationsTable("##fenced", timer_.fencedWall());
-    }
     graph(fenced ? timer_.fencedWall() : timer_.queried());
+    durationsTable(timer_.queried(), fenced ? &timer_.fencedWall() : nullptr);
+    ImGui::TextDisabled("query: GL timer queries, on llvmpipe the rasteriser's tile work only");
 }
 
 // A column per frame, its passes stacked from the bottom in their order.
