@@ -80,8 +80,10 @@ void frameOptionsPanel(FrameOptions& options) {
 
 void PassTimesPanel::operator()() {
     bool fenced = timer_.fenced();
-    if (ImGui::Checkbox("fenced wall time (glFinish between passes; the frame runs a little slower)", &fenced))
+    if (ImGui::Checkbox("wall time, glFinish between passes", &fenced))
         timer_.useFences(fenced);
+    if (fenced)
+        ImGui::TextDisabled("(\"fenced\": the frame runs a little slower)");
     graph(fenced ? timer_.fencedWall() : timer_.queried());
     durationsTable(timer_.queried(), fenced ? &timer_.fencedWall() : nullptr);
     ImGui::TextDisabled("query: GL timer queries, on llvmpipe the rasteriser's tile work only");
