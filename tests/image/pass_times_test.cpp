@@ -4,20 +4,17 @@
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "app/config.h"
 #include "app/frame_times.h"
 #include "app/overlay.h"
 #include "app/pass_timer.h"
 #include "app/scaled_render.h"
 #include "app/scene_driver.h"
-#include "headless_context.h"
 #include "offscreen_target.h"
+#include "quick_scene.h"
 #include "test_support.h"
 
 namespace {
@@ -61,21 +58,10 @@ private:
 class PassTimes : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        resetProcessState();
-        WINDOW_WIDTH = kWidth;
-        WINDOW_HEIGHT = kHeight;
-        QUICK_RENDER = 1;
         runDir_.emplace(SKALDMARK_RUN_DIR);
-        testing::internal::CaptureStdout();
-        driver_.prepareCameraPaths();
         std::string error;
-        window_ = openHiddenContext(kWidth, kHeight, "skaldmark-image-tests", error);
+        window_ = startQuickScene(driver_, kWidth, kHeight, error);
         ASSERT_NE(window_, nullptr) << error;
-        ilInit();
-        driver_.buildScene();
-        driver_.captureEnvironments();
-        testing::internal::GetCapturedStdout();
         ASSERT_TRUE(target_.create(kWidth, kHeight, error)) << error;
         driver_.stepTo(kStep);
     }
