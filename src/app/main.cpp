@@ -15,7 +15,10 @@
 #include "app/demo_start.h"
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
+#include "app/frame_options.h"
 #include "app/overlay.h"
+#include "app/overlay_panels.h"
+#include "app/pass_timer.h"
 #include "app/scaled_render.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
@@ -36,9 +39,14 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
 // Runs frames until the window is asked to close. What it makes (the
 // overlay, the scaled target) is gone when it returns, before the context.
 void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
-    Controls controls(window, outputDir);
+    FrameOptions options;
+    Controls controls(window, outputDir, options);
     ScaledRender scaled(RENDER_SCALE);
+    // Times passes only while the overlay shows them.
+    PassTimer passTimer(true, false);
     Overlay overlay(window);
+    overlay.addPanel("Switches and view", [&options] { frameOptionsPanel(options); });
+    overlay.addPanel("Time per pass", PassTimesPanel(passTimer));
     FrameTimes frameTimes;
     FrameClock clock;
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
@@ -62,11 +70,14 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
             glfwWaitEventsTimeout(kFixedStepSeconds);
             continue;
         }
-        driver.renderFrame(scaled, 0, windowFramebuffer);
+        PassTimer* timer = controls.overlayShown ? &passTimer : nullptr;
+        driver.renderFrame(scaled, 0, windowFramebuffer, options, timer);
         controls.saveScreenshotIfAsked();
-        if (controls.overlayShown)
+        if (controls.overlayShown) {
+            TimedPass timed(timer, FramePass::Overlay);
             overlay.draw(frameTimes,
                          currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording()));
+        }
 
         glfwSwapBuffers(window);
         glfwPollEvents();

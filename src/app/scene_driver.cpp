@@ -2,8 +2,11 @@
 
 #include <glad/gl.h>
 
+#include <optional>
+
 #include "app/config.h"
 #include "app/frame_views.h"
+#include "app/pass_timer.h"
 #include "app/render_state.h"
 #include "app/scaled_render.h"
 #include "camera/camera.h"
@@ -69,7 +72,10 @@ void SceneDriver::stepTo(unsigned long step) {
 }
 
 void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                              const FrameOptions& options) {
+                              const FrameOptions& options, PassTimer* timer) {
+    timer_ = timer;
+    if (timer_)
+        timer_->beginFrame();
     litFramebuffer = framebuffer;
     litSize.reset();
     followFramebuffer(size);
@@ -79,10 +85,18 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scaled.bindForScene(*this, size);
     renderPasses(options);
-    drawEnvironmentObjects(options);
+    {
+        TimedPass timed(timer_, FramePass::EnvironmentObjects);
+        drawEnvironmentObjects(options);
+    }
     if (!options.plain())
         views().afterScene(options, *this, litSize ? *litSize : framebufferSize());
-    scaled.present(framebuffer, size);
+    {
+        // At scale 1 there is nothing to scale up, and nothing to time.
+        TimedPass timed(scaled.active() ? timer_ : nullptr, FramePass::ScaleUp);
+        scaled.present(framebuffer, size);
+    }
+    timer_ = nullptr;
 }
 
 void SceneDriver::setRenderSwitches() {
@@ -94,6 +108,7 @@ void SceneDriver::setRenderSwitches() {
 
 void SceneDriver::renderPasses(const FrameOptions& options) {
     // Shadow depth pass: all six faces of the cube map in one pass.
+    std::optional<TimedPass> timed(std::in_place, timer_, FramePass::ShadowDepth);
     shadowMap->update(scene->pointLights->front()->position);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, shadowMap->depthCubeMap);
@@ -103,9 +118,11 @@ void SceneDriver::renderPasses(const FrameOptions& options) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowTransforms = shadowMap->lightSpaceMatrices;
     scene->render(DEPTH_SHADER);
+    timed.emplace(timer_, FramePass::ShadowFilter);
     // The lit pass reads the shadow prefiltered once here, not per pixel.
     shadowFilter->run(shadowMap->depthCubeMap, kShadowFarPlane);
     shadowFilter->bindForLitPass();
+    timed.emplace(timer_, FramePass::Lit);
 
     // Lit pass over the whole framebuffer, whatever size the window now has.
     const FramebufferSize lit = litSize ? *litSize : framebufferSize();

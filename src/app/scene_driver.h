@@ -14,6 +14,7 @@ class ShadowFilter;
 class EnvironmentCapture;
 class ScaledRender;
 class FrameViews;
+class PassTimer;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
@@ -43,9 +44,10 @@ public:
     // One whole frame into `framebuffer` (0: the window) of `size`: render
     // switches, clear, shadow and lit passes, the environment-mapped objects,
     // through `scaled`'s smaller target when it is active. The lit pass covers
-    // the frame and the main camera takes its aspect.
+    // the frame and the main camera takes its aspect. Given a `timer`, each
+    // pass is timed into it; without one the frame makes no timing calls.
     void renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                     const FrameOptions& options = {});
+                     const FrameOptions& options = {}, PassTimer* timer = nullptr);
 
     // Frame step 1, before the window is cleared.
     void setRenderSwitches();
@@ -82,6 +84,8 @@ private:
     FrameViews& views();
 
     std::unique_ptr<FrameViews> views_;
+
+    PassTimer* timer_ = nullptr;  // the frame's, while it renders
     bool flyingRecordedRoute_ = false;
     unsigned long stepsTaken_ = 0;
     bool framebufferHanded_ = false;
