@@ -1,6 +1,8 @@
 #version 440 core
 // Reflecting objects: the captured surroundings mirrored along the reflected view
 // ray, weighted by Fresnel over a little of the night-lit surface colour, then fog.
+// Builds for a viewer taking the frame apart leave out NO_NORMAL_MAPPING, NO_FOG,
+// NO_SKY or NO_FIREFLY_LIGHT, as the lit pass's program does.
 
 in VS_OUT {
     vec3 worldPos;
@@ -65,6 +67,12 @@ const float FOG_DISTANCE_SCALE = 0.6;
 // Polished metal: mostly mirror even head-on, all mirror at grazing angles.
 const float REFLECTANCE_AT_NORMAL = 0.7;
 
+#ifdef NO_SKY
+#define SKY_LIGHT(n) vec3(0.0)
+#else
+#define SKY_LIGHT(n) mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS_CONST))
+#endif
+
 // Plane of the triangle being shaded, towards the viewer.
 // The builder's defines held in constants: written straight into the
 // expressions below, they made the lit pass about 13 % costlier on llvmpipe.
@@ -91,6 +99,9 @@ vec3 vertexNormal(vec3 faceN)
 // flips v, so the imported bitangent runs down the image: +green maps to -bitangent.
 vec3 shadingNormal(vec3 n, vec3 normalTexel)
 {
+#ifdef NO_NORMAL_MAPPING
+    return n;
+#endif
     if (!NormalMappingEnabled)
         return n;
     vec3 t = fs_in.tangent - n * dot(n, fs_in.tangent);
@@ -129,6 +140,9 @@ float luminance(vec3 c)
 
 vec3 applyFog(vec3 colour, float viewDistance)
 {
+#ifdef NO_FOG
+    return colour;
+#endif
     if (!fog)
         return colour;
     float d = max(fogDensity, 0.0) * FOG_DISTANCE_SCALE * viewDistance;
@@ -167,10 +181,11 @@ void main()
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
     float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
-    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS_CONST)) + MOONLIGHT * moonDiffuse);
+    vec3 colour = albedo * (SKY_LIGHT(n) + MOONLIGHT * moonDiffuse);
     colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo;
     vec3 highlights = dirLight.specular * moonSpecular * specularStrength;
 
+#ifndef NO_FIREFLY_LIGHT
     for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
         if (pointLights[i].constant <= 0.0)
             break;                 // the lights are uploaded from the first on; unset ones read zero
@@ -194,6 +209,7 @@ void main()
                 * (pointLights[i].ambient * glow * wrap + pointLights[i].diffuse * nDotL);
         highlights += FIREFLY_TINT * attenuation * pointLights[i].specular * specular * max(specularStrength, 0.5);
     }
+#endif
 
     // The capture camera renders the standard cube-map faces, so the world-space
     // reflection vector addresses the map directly.

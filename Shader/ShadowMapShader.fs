@@ -4,6 +4,12 @@
 // grey of the clear colour. SKY_AXIS, CAMERA_FAR_PLANE, SHADOW_MAP_SIZE and
 // FILTERED_SHADOW_UNIT are defined by the program's builder
 // (src/lighting/program_defines.h).
+//
+// A viewer taking the frame apart gets builds of this file with a technique
+// left out (NO_SHADOWS, EXACT_SHADOWS, NO_FOG, NO_SKY, NO_FIREFLY_LIGHT, and
+// NO_NORMAL_MAPPING, NO_DETAIL_MAP below) or one quantity shown instead of
+// the colour (SHOW_NORMALS, SHOW_LIGHTING, SHOW_FOG_SHARE, FLAT_COLOUR): the
+// plain frame's build carries none of that code (src/objects/program_omissions.h).
 
 in VS_OUT {
     vec3 worldPos;
@@ -84,6 +90,12 @@ const float FOG_DISTANCE_SCALE = 0.6;
 const float MIN_VARIANCE_SCALE = 2e-7;
 // Upper bounds below this are light bleeding between stacked occluders.
 const float BLEEDING_CUT = 0.2;
+
+#ifdef NO_SKY
+#define SKY_LIGHT(n) vec3(0.0)
+#else
+#define SKY_LIGHT(n) mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS_CONST))
+#endif
 
 // The interpolated normal, facing the viewer. Meshes imported without normals
 // fall back on the plane of the triangle, from the position's derivatives
@@ -167,6 +179,9 @@ float pointShadow()
     // World size of one shadow-map texel at this distance (90 degrees over SHADOW_MAP_SIZE texels).
     float texel = current * 2.0 / SHADOW_MAP_SIZE;
     float receiver = current - (0.02 + texel * 0.15);
+#ifdef EXACT_SHADOWS
+    return receiver > textureLod(cubemap_tex, fromLight, 0.0).r * far_plane ? 0.0 : 1.0;
+#endif
     vec2 moments = textureLod(filteredShadowMap, fromLight, 0.0).rg;
     float gap = receiver - moments.x;
     if (gap <= 0.0)
@@ -183,6 +198,9 @@ float pointShadow()
 // How much of the surface shows through the fog, 0 to 1.
 float fogVisibility(float viewDistance)
 {
+#ifdef NO_FOG
+    return 1.0;
+#endif
     if (!fog)
         return 1.0;
     float d = max(fogDensity, 0.0) * FOG_DISTANCE_SCALE * viewDistance;
@@ -207,11 +225,19 @@ void main()
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
     if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
+#ifdef FLAT_COLOUR
+    FragColor = vec4(FLAT_COLOUR, 1.0);
+    return;
+#endif
     float specularStrength = luminance(specularTexel);
 
     vec3 toView = viewPos - fs_in.worldPos;
     float viewDistance = length(toView);
     float visibility = fogVisibility(viewDistance);
+#ifdef SHOW_FOG_SHARE
+    FragColor = vec4(vec3(1.0 - visibility), 1.0);
+    return;
+#endif
     if (visibility == 0.0) {
         FragColor = vec4(FOG_COLOUR, 1.0);   // wholly fogged: no lighting to pay for
         return;
@@ -231,21 +257,29 @@ void main()
         }
     }
 #endif
+#ifdef SHOW_LIGHTING
+    albedo = vec3(1.0);
+#endif
 
     vec3 geometricNormal = vertexNormal(dPdx, dPdy);
     vec3 n = shadingNormal(geometricNormal, normalTexel);
     vec3 v = viewDistance > 1e-5 ? toView / viewDistance : n;
+#ifdef SHOW_NORMALS
+    FragColor = vec4(n * 0.5 + 0.5, 1.0);
+    return;
+#endif
 
     // Moonlight: a sky/ground hemisphere and a faint cold key along the directional light.
     vec3 toMoon = length(dirLight.direction) > 1e-5 ? normalize(-dirLight.direction)
                                                     : normalize(-DEFAULT_MOON_DIRECTION);
     float moonDiffuse = max(dot(n, toMoon), 0.0);
     float moonSpecular = moonDiffuse > 0.0 ? shininessPower(max(dot(n, normalize(toMoon + v)), 0.0)) : 0.0;
-    vec3 colour = albedo * (mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS_CONST)) + MOONLIGHT * moonDiffuse)
+    vec3 colour = albedo * (SKY_LIGHT(n) + MOONLIGHT * moonDiffuse)
                 + MOONLIGHT * moonSpecular * specularStrength * 0.5;
     colour += dirLight.ambient * albedo + dirLight.diffuse * moonDiffuse * albedo
             + dirLight.specular * moonSpecular * specularStrength;
 
+#ifndef NO_FIREFLY_LIGHT
     for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
         if (pointLights[i].constant <= 0.0)
             break;                 // the lights are uploaded from the first on; unset ones read zero
@@ -262,8 +296,10 @@ void main()
 
         // Only the first light casts shadows; skip the lookups where they cannot show.
         float shadow = 1.0;
+#ifndef NO_SHADOWS
         if (i == 0 && nDotL > 0.0)
             shadow = pointShadow();
+#endif
 
         // The ambient term is the firefly's glow, not a fill for the whole village; away
         // from the body it wraps around the lit side only.
@@ -275,6 +311,7 @@ void main()
                                      + pointLights[i].specular * specular * specularStrength);
         colour += FIREFLY_TINT * attenuation * lightColour;
     }
+#endif
 
     FragColor = vec4(mix(FOG_COLOUR, colour, visibility), 1.0);
 }

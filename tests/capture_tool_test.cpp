@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"SizeZero", {"--size", "0x720", "--steps", "0", "--out", "OUT"}, "--size"},
                     BadArguments{"FpsNotADivisorOf60", {"--fps", "25", "--steps", "0", "--out", "OUT"}, "--fps"},
                     BadArguments{"StepsWithoutOutput", {"--steps", "0,1"}, "--out DIR"},
+                    BadArguments{"UnknownView", {"--view", "x-ray", "--steps", "0", "--out", "OUT"}, "--view"},
+                    BadArguments{"UnknownTechnique", {"--without", "fog,lens-flare", "--steps", "0", "--out", "OUT"},
+                                 "--without"},
                     BadArguments{"OutputWithoutSteps", {"--out", "OUT"}, "--steps, --every or --all"},
                     BadArguments{"MissingSettingsFile",
                                  {"--config", "/nonexistent/config.ini", "--all", "--out", "OUT"},
@@ -212,6 +215,38 @@ TEST(CaptureTool, WritesTheChosenStepsAtTheConfiguredSize) {
     ASSERT_TRUE(sheet);
     EXPECT_GT(sheet->width, 2 * 64);
     EXPECT_GT(sheet->height, 48);
+}
+
+TEST(CaptureTool, HelpListsTheViewsAndTechniquesAsSets) {
+    const ToolRun run = runCapture({"--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("{picture,shadow-depth,shadow-moments,reflection-cube,normals,lighting,fog-share,"
+                           "wireframe,bounding-boxes,overdraw}"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("{shadows,soft-shadows,normal-mapping,fog,sky,ground-detail,reflection,firefly-light}"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(CaptureTool, RendersAViewWithTechniquesOff) {
+    TempDir dir;
+    writeTextFile(dir / "config.ini", tinySettings(64, 48));
+    const std::vector<std::string> common{"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+                                          "--steps", "1"};
+    const auto capture = [&](std::vector<std::string> extra, const std::string& out) {
+        std::vector<std::string> args = common;
+        extra.insert(extra.end(), {"--out", (dir / out).string()});
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ToolRun run = runCapture(args);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        return loadPng(dir / out / "step-00001.png");
+    };
+    const auto plain = capture({}, "plain");
+    const auto normals = capture({"--view", "normals", "--without", "fog,shadows"}, "normals");
+    ASSERT_TRUE(plain && normals);
+    EXPECT_EQ(normals->width, 64);
+    EXPECT_NE(plain->rgb, normals->rgb);
 }
 
 // A route file holding the built-in flight's first poses is flown exactly as

@@ -2,6 +2,7 @@
 // can still be polled between): nothing of theirs may stay on it.
 #include "app/config.h"
 #include "app/controls.h"
+#include "app/frame_options.h"
 #include "camera/camera.h"
 
 #include "gl_test.h"
@@ -25,7 +26,8 @@ TEST_F(ControlsLifetimeTest, LeaveNothingOnTheWindowWhenGone) {
         AUTOMATIC_CAMERA_MOVEMENT = freeCamera ? 0 : 1;
         CURSOR_DISABLED = freeCamera ? 1 : 0;
         TempDir dir;
-        { Controls controls(window, dir.path()); }
+        FrameOptions options;
+        { Controls controls(window, dir.path(), options); }
         EXPECT_EQ(glfwGetWindowUserPointer(window), nullptr);
         // Setting a callback hands back the one it replaces.
         EXPECT_EQ(glfwSetKeyCallback(window, noKey), nullptr);

@@ -17,6 +17,7 @@ TEST(KeyActions, EachKeyAsksForItsAction) {
         {GLFW_KEY_F1, false, KeyAction::ToggleOverlay},    {GLFW_KEY_F1, true, KeyAction::ToggleOverlay},
         {GLFW_KEY_R, true, KeyAction::ToggleRecording},    {GLFW_KEY_R, false, KeyAction::None},
         {GLFW_KEY_W, true, KeyAction::None},               {GLFW_KEY_F2, false, KeyAction::None},
+        {GLFW_KEY_TAB, true, KeyAction::ToggleCursor},    {GLFW_KEY_TAB, false, KeyAction::None},
         {GLFW_KEY_UNKNOWN, true, KeyAction::None},
     };
     for (const auto& c : cases)

@@ -8,14 +8,16 @@
 
 #include "app/config.h"
 #include "app/frame_clock.h"
+#include "app/frame_keys.h"
 #include "app/screenshot.h"
 #include "camera/camera.h"
 #include "camera/free_camera.h"
 
-Controls::Controls(GLFWwindow* window, std::filesystem::path outputDir)
+Controls::Controls(GLFWwindow* window, std::filesystem::path outputDir, FrameOptions& options)
     : freeCamera(AUTOMATIC_CAMERA_MOVEMENT == 0 && CURSOR_DISABLED != 0),
       window_(window),
-      outputDir_(std::move(outputDir)) {
+      outputDir_(std::move(outputDir)),
+      options_(options) {
     glfwSetWindowUserPointer(window, this);
     glfwSetKeyCallback(window, onKey);
     if (!freeCamera)
@@ -43,22 +45,35 @@ KeyAction keyAction(int key, bool freeCamera) {
     case GLFW_KEY_P: return KeyAction::Pause;
     case GLFW_KEY_F1: return KeyAction::ToggleOverlay;
     case GLFW_KEY_R: return freeCamera ? KeyAction::ToggleRecording : KeyAction::None;
+    case GLFW_KEY_TAB: return freeCamera ? KeyAction::ToggleCursor : KeyAction::None;
     default: return KeyAction::None;
     }
 }
 
-void Controls::onKey(GLFWwindow* window, int key, int, int action, int) {
-    if (action != GLFW_PRESS)
+void Controls::onKey(GLFWwindow* window, int key, int, int action, int mods) {
+    if (action == GLFW_PRESS)
+        static_cast<Controls*>(glfwGetWindowUserPointer(window))->onKeyPressed(key, mods);
+}
+
+void Controls::onKeyPressed(int key, int mods) {
+    if (applyFrameKey(options_, key, mods))
         return;
-    auto* controls = static_cast<Controls*>(glfwGetWindowUserPointer(window));
-    switch (keyAction(key, controls->freeCamera)) {
-    case KeyAction::Close: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
-    case KeyAction::Screenshot: controls->screenshotAsked_ = true; break;
-    case KeyAction::Pause: controls->paused = !controls->paused; break;
-    case KeyAction::ToggleOverlay: controls->overlayShown = !controls->overlayShown; break;
-    case KeyAction::ToggleRecording: controls->toggleRecording(); break;
+    switch (keyAction(key, freeCamera)) {
+    case KeyAction::Close: glfwSetWindowShouldClose(window_, GLFW_TRUE); break;
+    case KeyAction::Screenshot: screenshotAsked_ = true; break;
+    case KeyAction::Pause: paused = !paused; break;
+    case KeyAction::ToggleOverlay: overlayShown = !overlayShown; break;
+    case KeyAction::ToggleRecording: toggleRecording(); break;
+    case KeyAction::ToggleCursor: toggleCursor(); break;
     case KeyAction::None: break;
     }
+}
+
+void Controls::toggleCursor() {
+    cursorFreed_ = !cursorFreed_;
+    glfwSetInputMode(window_, GLFW_CURSOR, cursorFreed_ ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    // Taking it back moves it to the window's middle: not a turn.
+    cursorCaptured_ = false;
 }
 
 void Controls::toggleRecording() {
@@ -84,7 +99,7 @@ void Controls::onCursorEnter(GLFWwindow* window, int entered) {
 }
 
 void Controls::followMouse() {
-    if (!freeCamera)
+    if (!mouseSteers())
         return;
     double x = 0, y = 0;
     glfwGetCursorPos(window_, &x, &y);

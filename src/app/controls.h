@@ -5,20 +5,24 @@
 #include "app/route_recorder.h"
 
 struct GLFWwindow;
+struct FrameOptions;
 
-// What a key press asks for. The free camera alone records routes.
-enum class KeyAction { None, Close, Screenshot, Pause, ToggleOverlay, ToggleRecording };
+// What a key press asks for. The free camera alone records routes and
+// hands its cursor to the overlay and back.
+enum class KeyAction { None, Close, Screenshot, Pause, ToggleOverlay, ToggleRecording, ToggleCursor };
 KeyAction keyAction(int key, bool freeCamera);
 
 // The keys and the mouse, in every mode: Escape closes the window, F12 saves
 // the frame on screen, P pauses, F1 shows the overlay. With
 // AUTOMATIC_CAMERA_MOVEMENT 0 and CURSOR_DISABLED non-zero the main camera is
-// steered by hand ("free camera"), and R starts and stops recording its route.
+// steered by hand ("free camera"), R starts and stops recording its route
+// and Tab frees the cursor for the overlay and takes it back. The keys of
+// app/frame_keys.h change `options`, the frame loop's.
 class Controls {
 public:
     // Captures the cursor and places the camera at the route's start when
     // the camera is free. Needs the settings loaded. Screenshots go to `outputDir`.
-    Controls(GLFWwindow* window, std::filesystem::path outputDir);
+    Controls(GLFWwindow* window, std::filesystem::path outputDir, FrameOptions& options);
     // Takes its callbacks and pointer off the window, which may outlive it
     // and still deliver events.
     ~Controls();
@@ -42,6 +46,11 @@ public:
     void saveScreenshotIfAsked();
 
     bool recording() const { return recorder_.recording(); }
+    // Whether the mouse steers the camera now (the free camera, cursor not handed to the overlay).
+    bool mouseSteers() const { return freeCamera && !cursorFreed_; }
+
+    // What the window's key callback does with a key, callable without a window event.
+    void onKeyPressed(int key, int mods);
 
     const bool freeCamera;
     bool paused = false;
@@ -52,11 +61,14 @@ private:
     static void onFocus(GLFWwindow* window, int focused);
     static void onCursorEnter(GLFWwindow* window, int entered);
     void toggleRecording();
+    void toggleCursor();
 
     GLFWwindow* window_;
     RouteRecorder recorder_;
     std::filesystem::path outputDir_;
+    FrameOptions& options_;
     bool screenshotAsked_ = false;
+    bool cursorFreed_ = false;     // Tab handed it to the overlay
     bool cursorCaptured_ = false;  // until then the cursor's moves are not turns
     double cursorX_ = 0, cursorY_ = 0;
 };

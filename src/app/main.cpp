@@ -16,8 +16,11 @@
 #include "app/demo_start.h"
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
+#include "app/frame_options.h"
 #include "app/loading_screen.h"
 #include "app/overlay.h"
+#include "app/overlay_panels.h"
+#include "app/pass_timer.h"
 #include "app/progress_line.h"
 #include "app/scaled_render.h"
 #include "app/run_paths.h"
@@ -56,9 +59,14 @@ bool buildWithProgress(SceneDriver& driver) {
 // Start-up ends with the first frame shown; the profile is printed then.
 void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, bool printStartupProfile) {
     startupProfile().enter("controls and overlay");
-    Controls controls(window, outputDir);
+    FrameOptions options;
+    Controls controls(window, outputDir, options);
     ScaledRender scaled(RENDER_SCALE);
+    // Times passes only while the overlay shows them.
+    PassTimer passTimer(true, false);
     Overlay overlay(window);
+    overlay.addPanel("Switches and view", [&options] { frameOptionsPanel(options); });
+    overlay.addPanel("Time per pass", PassTimesPanel(passTimer));
     startupProfile().leave();
     std::optional<StartupStage> firstFrame;
     firstFrame.emplace("first frame, with the driver's variant compiles");
@@ -85,11 +93,14 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
             glfwWaitEventsTimeout(kFixedStepSeconds);
             continue;
         }
-        driver.renderFrame(scaled, 0, windowFramebuffer);
+        PassTimer* timer = controls.overlayShown ? &passTimer : nullptr;
+        driver.renderFrame(scaled, 0, windowFramebuffer, options, timer);
         controls.saveScreenshotIfAsked();
-        if (controls.overlayShown)
+        if (controls.overlayShown) {
+            TimedPass timed(timer, FramePass::Overlay);
             overlay.draw(frameTimes,
                          currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording()));
+        }
 
         glfwSwapBuffers(window);
         if (firstFrame) {

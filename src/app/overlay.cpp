@@ -5,10 +5,12 @@
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/config.h"
 #include "app/frame_times.h"
@@ -75,11 +77,14 @@ void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // no imgui.ini in the working directory
-        // It takes no input and leaves the cursor to the controls (the free camera captures it).
-        io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+        // The cursor's shape stays the controls' (the free camera hides it).
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
         ImGui::StyleColorsDark();
-        // Without its callbacks: the overlay takes no input, the controls keep theirs.
-        ImGui_ImplGlfw_InitForOpenGL(window_, false);
+        // Its callbacks pass every event on to the controls' first.
+        ImGui_ImplGlfw_InitForOpenGL(window_, true);
+        // No text fields here: characters typed while the overlay is hidden
+        // would only pile up in its queue.
+        glfwSetCharCallback(window_, nullptr);
         ImGui_ImplOpenGL3_Init("#version 410 core");
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         renderer_ = name ? name : "unknown";
@@ -92,16 +97,28 @@ void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+void Overlay::addPanel(std::string title, std::function<void()> layOut) {
+    panels_.push_back({std::move(title), std::move(layOut)});
+}
+
 void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
     ImGui_ImplOpenGL3_NewFrame();
+    // A captured cursor steers the camera; its moves are no pointing.
+    ImGuiIO& io = ImGui::GetIO();
+    if (panels_.empty() || glfwGetInputMode(window_, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+    else
+        io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
 
     ImGui::SetNextWindowPos(ImVec2(10, 10));
     ImGui::SetNextWindowBgAlpha(0.6f);
-    ImGui::Begin("Skaldmark", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    if (panels_.empty())
+        flags |= ImGuiWindowFlags_NoInputs;
+    ImGui::Begin("Skaldmark", nullptr, flags);
     ImGui::Text("%.1f frames/s, %.2f ms now", times.framesPerSecond(), times.latest() * 1000.0f);
     const float top = graphTopSeconds(times);
     char label[64];
@@ -109,6 +126,9 @@ void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
     ImGui::PlotLines("##frame times", times.ring(), static_cast<int>(times.count()), static_cast<int>(times.oldest()),
                      label, 0.0f, top, ImVec2(300, 60));
     ImGui::TextUnformatted(overlayText(readings, renderer_).c_str());
+    for (const Panel& panel : panels_)
+        if (ImGui::CollapsingHeader(panel.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+            panel.layOut();
     ImGui::End();
 
     ImGui::Render();

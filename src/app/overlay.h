@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -43,11 +45,23 @@ public:
     // Draws into the framebuffer bound now. Needs the window's context current.
     void draw(const FrameTimes& times, const OverlayReadings& readings);
 
+    // A part a viewer can click, laid out under the readings with its title
+    // as a header, in the order added (the frame options, the pass times, the
+    // timeline's slider). With panels the overlay takes the mouse, except
+    // while the free camera holds the cursor.
+    void addPanel(std::string title, std::function<void()> layOut);
+
 private:
     // Lays out one frame of the overlay, ready to be drawn.
     void build(const FrameTimes& times, const OverlayReadings& readings);
 
+    struct Panel {
+        std::string title;
+        std::function<void()> layOut;
+    };
+
     GLFWwindow* window_;
+    std::vector<Panel> panels_;
     bool started_ = false;
     std::string renderer_;
 };

@@ -2,7 +2,11 @@
 
 #include <glad/gl.h>
 
+#include <optional>
+
 #include "app/config.h"
+#include "app/frame_views.h"
+#include "app/pass_timer.h"
 #include "app/render_state.h"
 #include "app/scaled_render.h"
 #include "camera/camera.h"
@@ -79,7 +83,10 @@ void SceneDriver::stepTo(unsigned long step) {
 }
 
 void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                              const FrameOptions&) {
+                              const FrameOptions& options, PassTimer* timer) {
+    timer_ = timer;
+    if (timer_)
+        timer_->beginFrame();
     litFramebuffer = framebuffer;
     litSize.reset();
     followFramebuffer(size);
@@ -88,9 +95,19 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scaled.bindForScene(*this, size);
-    renderPasses();
-    drawEnvironmentObjects();
-    scaled.present(framebuffer, size);
+    renderPasses(options);
+    {
+        TimedPass timed(timer_, FramePass::EnvironmentObjects);
+        drawEnvironmentObjects(options);
+    }
+    if (!options.plain())
+        views().afterScene(options, *this, litSize ? *litSize : framebufferSize());
+    {
+        // At scale 1 there is nothing to scale up, and nothing to time.
+        TimedPass timed(scaled.active() ? timer_ : nullptr, FramePass::ScaleUp);
+        scaled.present(framebuffer, size);
+    }
+    timer_ = nullptr;
 }
 
 void SceneDriver::setRenderSwitches() {
@@ -100,8 +117,9 @@ void SceneDriver::setRenderSwitches() {
     }
 }
 
-void SceneDriver::renderPasses() {
+void SceneDriver::renderPasses(const FrameOptions& options) {
     // Shadow depth pass: all six faces of the cube map in one pass.
+    std::optional<TimedPass> timed(std::in_place, timer_, FramePass::ShadowDepth);
     shadowMap->update(scene->pointLights->front()->position);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, shadowMap->depthCubeMap);
@@ -111,23 +129,41 @@ void SceneDriver::renderPasses() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowTransforms = shadowMap->lightSpaceMatrices;
     scene->render(DEPTH_SHADER);
+    timed.emplace(timer_, FramePass::ShadowFilter);
     // The lit pass reads the shadow prefiltered once here, not per pixel.
     shadowFilter->run(shadowMap->depthCubeMap, kShadowFarPlane);
     shadowFilter->bindForLitPass();
+    timed.emplace(timer_, FramePass::Lit);
 
     // Lit pass over the whole framebuffer, whatever size the window now has.
     const FramebufferSize lit = litSize ? *litSize : framebufferSize();
     glViewport(0, 0, lit.width, lit.height);
     glBindFramebuffer(GL_FRAMEBUFFER, litFramebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (!options.plain())
+        views().beforeLitPass(options, *scene, lit);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowCubeMap = shadowMap->depthCubeMap;
     glEnable(GL_CULL_FACE);
-    scene->render(SHADOW_SHADER);
+    if (options.plain())
+        scene->render(SHADOW_SHADER);
+    else
+        views().litPass(options, *scene);
     glDisable(GL_CULL_FACE);
 }
 
-void SceneDriver::drawEnvironmentObjects() { ::drawEnvironmentObjects(*scene, captures); }
+void SceneDriver::drawEnvironmentObjects(const FrameOptions& options) {
+    if (options.plain())
+        ::drawEnvironmentObjects(*scene, captures);
+    else
+        views().environmentObjects(options, *scene, captures);
+}
+
+FrameViews& SceneDriver::views() {
+    if (!views_)
+        views_ = std::make_unique<FrameViews>();
+    return *views_;
+}
 
 void SceneDriver::followFramebuffer(FramebufferSize size) {
     framebufferHanded_ = true;

@@ -13,6 +13,8 @@ class ShadowMap;
 class ShadowFilter;
 class EnvironmentCapture;
 class ScaledRender;
+class FrameViews;
+class PassTimer;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
@@ -44,16 +46,19 @@ public:
     // One whole frame into `framebuffer` (0: the window) of `size`: render
     // switches, clear, shadow and lit passes, the environment-mapped objects,
     // through `scaled`'s smaller target when it is active. The lit pass covers
-    // the frame and the main camera takes its aspect.
+    // the frame and the main camera takes its aspect. Given a `timer`, each
+    // pass is timed into it; without one the frame makes no timing calls.
     void renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                     const FrameOptions& options = {});
+                     const FrameOptions& options = {}, PassTimer* timer = nullptr);
 
     // Frame step 1, before the window is cleared.
     void setRenderSwitches();
-    // Frame steps 2 and 3: the shadow depth pass, then the lit pass.
-    void renderPasses();
-    // After the lit pass: the environment-mapped objects with their cube maps.
-    void drawEnvironmentObjects();
+    // Frame steps 2 and 3: the shadow depth pass, then the lit pass, with the
+    // programs and into the target that `options` ask for.
+    void renderPasses(const FrameOptions& options = {});
+    // After the lit pass: the environment-mapped objects with their cube maps
+    // (lit like the others when `options` say so).
+    void drawEnvironmentObjects(const FrameOptions& options = {});
 
     // Releases the loop's local lists; the scene itself lives until exit.
     void shutdown();
@@ -77,6 +82,12 @@ public:
     std::vector<EnvironmentCapture> captures;
 
 private:
+    // What the frame options need beyond the plain frame, made on first use.
+    FrameViews& views();
+
+    std::unique_ptr<FrameViews> views_;
+
+    PassTimer* timer_ = nullptr;  // the frame's, while it renders
     bool flyingRecordedRoute_ = false;
     unsigned long stepsTaken_ = 0;
     bool framebufferHanded_ = false;

@@ -33,6 +33,22 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 }  // namespace
 
+Shader* buildObjectProgram(ShaderType kind, const ProgramOmissions& omissions,
+                           const std::vector<std::string>& extra) {
+    const ProgramFiles& files = kProgramFiles[kind];
+    if (kind == DEPTH_SHADER) {
+        std::vector<std::string> defines = omissions.depth;
+        defines.insert(defines.end(), extra.begin(), extra.end());
+        return new Shader(defines);
+    }
+    if (kind == SHADOW_SHADER) {
+        std::vector<std::string> defines = omissions.lit;
+        defines.insert(defines.end(), extra.begin(), extra.end());
+        return new Shader(files.vertex, files.fragment, litPassDefines(defines));
+    }
+    return new Shader(files.vertex, files.fragment, colourProgramDefines(extra));
+}
+
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                        DirectionalLight* directionalLight, const ProgramOmissions& omissions)
     : programOmissions(omissions), camera(camera), position(position), pointLights(pointLights),
@@ -42,15 +58,8 @@ GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLigh
 
     translate(position);
 
-    for (int kind = 0; kind < kShaderTypeCount; ++kind) {
-        const ProgramFiles& files = kProgramFiles[kind];
-        if (kind == DEPTH_SHADER)
-            shaders[kind] = new Shader(omissions.depth);
-        else if (kind == SHADOW_SHADER)
-            shaders[kind] = new Shader(files.vertex, files.fragment, litPassDefines(omissions.lit));
-        else
-            shaders[kind] = new Shader(files.vertex, files.fragment, colourProgramDefines());
-    }
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+        shaders[kind] = buildObjectProgram(static_cast<ShaderType>(kind), omissions);
 
     fogThinning = false;
     fogThickening = false;

@@ -17,6 +17,11 @@ class Model;
 class PointLight;
 class Shader;
 
+// The program of `kind` as an object with `omissions` builds it, with the
+// names of `extra` defined as well (program_omissions.h); never deleted.
+Shader* buildObjectProgram(ShaderType kind, const ProgramOmissions& omissions,
+                           const std::vector<std::string>& extra = {});
+
 // Base of every drawable object: its own programs (one per ShaderType), its
 // model, an accumulated model matrix, a culling box and an optional path
 // that it steps along once per simulation step.

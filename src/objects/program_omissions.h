@@ -21,6 +21,25 @@ inline const std::string kNoDetailMap = "NO_DETAIL_MAP";
 // opaque, so no leaf cut-out can keep a fragment from casting.
 inline const std::string kNoCutOuts = "NO_CUT_OUTS";
 
+// What a viewer taking the frame apart leaves out of the lit pass's program
+// (and, where it has the code, the environment-mapped object's): each names
+// code that the plain frame's programs keep and these builds drop, so
+// switching a technique off never adds a branch to the plain frame.
+inline const std::string kNoShadows = "NO_SHADOWS";
+// One exact depth comparison instead of the filtered shadow.
+inline const std::string kExactShadows = "EXACT_SHADOWS";
+inline const std::string kNoFog = "NO_FOG";
+// The sky's hemisphere light; the moon's key light stays.
+inline const std::string kNoSky = "NO_SKY";
+inline const std::string kNoFireflyLight = "NO_FIREFLY_LIGHT";
+// What the lit pass's program shows instead of the colour: the shading
+// normal, the lighting on white surfaces, the fog's share, or one flat colour
+// (the defines that follow it, e.g. "FLAT_COLOUR vec3(1.0)").
+inline const std::string kShowNormals = "SHOW_NORMALS";
+inline const std::string kShowLighting = "SHOW_LIGHTING";
+inline const std::string kShowFogShare = "SHOW_FOG_SHARE";
+inline const std::string kFlatColour = "FLAT_COLOUR";
+
 // The defines of an object's lit-pass and depth-pass programs: the code each
 // leaves out.
 struct ProgramOmissions {

@@ -16,7 +16,9 @@ const PointLight* shadowCastingLight(const GameObject& object) {
     return object.pointLights && !object.pointLights->empty() ? object.pointLights->front() : nullptr;
 }
 
-void uploadKind(GameObject& object, ShaderType kind) {
+}  // namespace
+
+void uploadKindUniforms(GameObject& object, ShaderType kind) {
     Shader* shader = object.shaders[kind];
     const PointLight* light = shadowCastingLight(object);
     switch (kind) {
@@ -53,8 +55,6 @@ void uploadKind(GameObject& object, ShaderType kind) {
     }
 }
 
-}  // namespace
-
 Shader* renderByKind(GameObject& object, ShaderType kind, const char* className, const KindActions& actions) {
     if (!isShaderType(kind)) {
         std::cout << "Shader kind " << static_cast<int>(kind) << " does not exist; " << className
@@ -63,7 +63,7 @@ Shader* renderByKind(GameObject& object, ShaderType kind, const char* className,
     }
     switch (actions[kind]) {
     case KindAction::Upload:
-        uploadKind(object, kind);
+        uploadKindUniforms(object, kind);
         break;
     case KindAction::Message:
         std::cout << shaderTypeName(kind) << " is not implemented for " << className << "!" << std::endl;

@@ -18,6 +18,11 @@ constexpr KindActions kStandardKinds = {KindAction::Upload,  KindAction::Upload,
                                         KindAction::Message, KindAction::Message, KindAction::Upload,
                                         KindAction::Upload};
 
+// Uploads `kind`'s uniforms for `object` into its program of that kind,
+// whatever the class's rules say (a kind drawn outside the class's usual
+// passes, as when a viewer sees the reflecting object lit).
+void uploadKindUniforms(GameObject& object, ShaderType kind);
+
 // Renders `object` with `kind` under the class's rules. The SHADOW_SHADER
 // upload's normal-mapping switch is off for objects whose lit program leaves
 // normal mapping out (program_omissions.h). A value outside the ShaderType

@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "camera/camera.h"
 #include "gpu/cube_map.h"
+#include "objects/render_by_kind.h"
 #include "scene/scene.h"
 
 EnvironmentCapture::EnvironmentCapture(int size, glm::vec3 position, Scene* scene)
@@ -82,6 +83,17 @@ void drawEnvironmentObjects(Scene& scene, const std::vector<EnvironmentCapture>&
         object->environmentCubeMap = captures[k].cubeMap;
         glEnable(GL_CULL_FACE);
         object->draw(ENVIRONMENT_SHADER, scene.camera, scene.frustum, true);
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+void drawEnvironmentObjectsLit(Scene& scene) {
+    for (GameObject* object : *scene.environmentObjects) {
+        // The class takes no part in the lit pass, so its upload is made here.
+        object->camera = scene.camera;
+        uploadKindUniforms(*object, SHADOW_SHADER);
+        glEnable(GL_CULL_FACE);
+        object->draw(SHADOW_SHADER, scene.camera, scene.frustum, true);
         glDisable(GL_CULL_FACE);
     }
 }

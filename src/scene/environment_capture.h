@@ -31,6 +31,10 @@ std::vector<EnvironmentCapture> captureEnvironmentMaps(Scene& scene);
 // Draws each environment-mapped object with its capture, face culling on.
 void drawEnvironmentObjects(Scene& scene, const std::vector<EnvironmentCapture>& captures);
 
+// Draws each environment-mapped object with its lit-pass program, lit like
+// the objects around it (no reflection), face culling on.
+void drawEnvironmentObjectsLit(Scene& scene);
+
 // Prints the line naming an incomplete framebuffer status, for the three
 // statuses that have one; prints nothing for any other.
 void reportFramebufferStatus(GLenum status);

@@ -192,6 +192,12 @@ void Scene::drawCopy(Object* object, ShaderType kind) {
     Object copy(*object);
     ++drawAttempts;
     copy.draw(kind, camera, frustum, true);
+    noteDrawn(copy);
+}
+
+void Scene::noteDrawn(const GameObject& copy) {
+    if (drawnBoxes && !(frustum && frustum->hasPlanes && !frustum->isBoxVisible(copy.cullBox.min, copy.cullBox.max)))
+        drawnBoxes->push_back(copy.cullBox);
 }
 
 // The land is drawn in every pass and never culled as a whole; the depth
@@ -208,6 +214,8 @@ void Scene::drawLand(ShaderType kind) {
     Shader* shader = copy.render(kind);
     if (!shader)
         return;
+    if (drawnBoxes)
+        drawnBoxes->push_back(copy.cullBox);
     if ((kind == SHADOW_SHADER || kind == LIGHT_SHADER) && copy.model && camera) {
         glUseProgram(shader->programId);
         drawMeshesInView(*copy.model, shader->programId, copy.modelMatrix, *camera);
@@ -224,6 +232,7 @@ void Scene::drawFirefly(ShaderType kind) {
     copy.scale(glm::vec3(kFireflyDrawScale));
     ++drawAttempts;
     copy.draw(kind, camera, frustum, true);
+    noteDrawn(copy);
     copy.scale(glm::vec3(kFireflyDrawScaleInverse));
 }
 
@@ -237,6 +246,7 @@ void Scene::drawInstances(Object* object, const std::vector<InstancePlacement>& 
         copy.scale(glm::vec3(placement.scale));
         ++drawAttempts;
         copy.draw(kind, camera, frustum, true);
+        noteDrawn(copy);
 
         copy.scale(glm::vec3(placement.inverseScale));
         for (auto rotation = placement.rotations.rbegin(); rotation != placement.rotations.rend(); ++rotation)

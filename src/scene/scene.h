@@ -71,6 +71,9 @@ public:
 
     // Draw attempts of the last pass (culled or not), for tests and benchmarks.
     unsigned int drawAttempts = 0;
+    // When set, each pass appends the world box of every object it draws
+    // (not culled), instances one by one, for a view of the boxes.
+    std::vector<WorldBox>* drawnBoxes = nullptr;
 
 private:
     void createLights();
@@ -91,6 +94,7 @@ private:
 
     template <class Object>
     void drawCopy(Object* object, ShaderType kind);
+    void noteDrawn(const GameObject& copy);
     void drawLand(ShaderType kind);
     void drawFirefly(ShaderType kind);
 };

@@ -5,21 +5,19 @@
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
-#include "app/config.h"
 #include "app/scaled_render.h"
 #include "app/scene_driver.h"
 #include "frame_comparison.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
-#include "headless_context.h"
 #include "offscreen_frame.h"
 #include "offscreen_target.h"
+#include "quick_scene.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -69,20 +67,9 @@ bool holdsColour(const Frame& frame, unsigned char r, unsigned char g, unsigned 
 class RenderScale : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        resetProcessState();
-        WINDOW_WIDTH = kWidth;
-        WINDOW_HEIGHT = kHeight;
-        QUICK_RENDER = 1;
         runDir_.emplace(SKALDMARK_RUN_DIR);
-        testing::internal::CaptureStdout();
-        driver_.prepareCameraPaths();
         std::string error;
-        ASSERT_NE(openHiddenContext(kWidth, kHeight, "skaldmark-image-tests", error), nullptr) << error;
-        ilInit();
-        driver_.buildScene();
-        driver_.captureEnvironments();
-        testing::internal::GetCapturedStdout();
+        ASSERT_NE(startQuickScene(driver_, kWidth, kHeight, error), nullptr) << error;
         ASSERT_TRUE(window_.create(kWidth, kHeight, error)) << error;
         ASSERT_TRUE(full_.create(kWidth, kHeight, error)) << error;
     }

@@ -1,5 +1,7 @@
 #include <glad/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "app/config.h"
 #include "app/frame_times.h"
 #include "app/overlay.h"
+#include "app/pass_timer.h"
 #include "app/scaled_render.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
@@ -95,6 +98,29 @@ std::string milliseconds(double value) {
     return text;
 }
 
+// Per pass, the times of every sampled step in both measures.
+struct PassTimesRecord {
+    std::array<std::vector<double>, kFramePassCount> queried, fenced;
+    void add(const PassTimer& timer) {
+        for (int pass = 0; pass < kFramePassCount; ++pass) {
+            queried[pass].push_back(timer.queried().ms[pass]);
+            fenced[pass].push_back(timer.fencedWall().ms[pass]);
+        }
+    }
+};
+
+// The CSV's per-pass columns: two per pass, the timer query's and the fenced wall time.
+std::string passColumnNames() {
+    std::string names;
+    for (int pass = 0; pass < kFramePassCount; ++pass) {
+        std::string name(framePassName(static_cast<FramePass>(pass)));
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::replace(name.begin(), name.end(), '-', '_');
+        names += "," + name + "_query_ms," + name + "_fenced_ms";
+    }
+    return names;
+}
+
 double mean(const std::vector<double>& values) {
     return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
@@ -127,7 +153,7 @@ class BenchmarkRun {
 public:
     BenchmarkRun(SceneDriver& driver, const BenchmarkOptions& options)
         : driver(driver), options(options), scene(*driver.scene), sizeCount(options.sizes.size()),
-          targets(sizeCount), comparisons(sizeCount), records(sizeCount * 2) {}
+          targets(sizeCount), comparisons(sizeCount), records(sizeCount * 2), passTimes(sizeCount) {}
 
     // Targets, floor program and compared programs; false with a message.
     bool prepare();
@@ -140,15 +166,23 @@ public:
     void report() const;
 
 private:
-    void demoFrame(std::size_t i) {
-        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height});
+    void demoFrame(std::size_t i, PassTimer* timer = nullptr) {
+        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height}, {}, timer);
         if (overlay) {
+            TimedPass timed(timer, FramePass::Overlay);
             overlayTimes.add(0.25f);
             glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
             overlay->draw(overlayTimes, currentReadings(0, {targets[i].width, targets[i].height},
                                                         options.renderScale, false));
         }
     }
+    // A frame apart from the timed ones: both measures of every pass.
+    void timePasses(std::size_t i) {
+        demoFrame(i, &passTimer);
+        passTimer.collect();
+        passTimes[i].add(passTimer);
+    }
+    void reportPassTimes(std::size_t i) const;
     void floorFrame(std::size_t i) {
         glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
         floor.draw(scene, options.sizes[i].width, options.sizes[i].height);
@@ -172,6 +206,8 @@ private:
     CpuSampler sampler;
     bool sampling = false;
     std::vector<PassRecord> records;
+    PassTimer passTimer{true, true};
+    std::vector<PassTimesRecord> passTimes;  // one per size
     int last = 0;
     int samples = 0;
     int primitiveChecks = 0;
@@ -237,7 +273,7 @@ bool BenchmarkRun::sampleRoute() {
 
     // Kept in memory and written whole at the end: a full disk leaves no cut table.
     std::ostringstream csv;
-    csv << "step,width,height,pass,frame_ms,submit_ms,main_cpu_ms,workers_cpu_ms\n";
+    csv << "step,width,height,pass,frame_ms,submit_ms,main_cpu_ms,workers_cpu_ms" << passColumnNames() << "\n";
 
     const int routeEnd = mainCamera.positionPath.empty() ? 0 : static_cast<int>(mainCamera.positionPath.size()) - 1;
     last = options.lastStep >= 0 ? options.lastStep : routeEnd;
@@ -262,11 +298,19 @@ void BenchmarkRun::sampleStep(int step, std::ostream& csv) {
     for (std::size_t i = 0; i < sizeCount; ++i) {
         const FrameCost costs[2] = {measureFrame(sampler, static_cast<int>(i * 2 + DEMO), [&] { demoFrame(i); }),
                                     measureFrame(sampler, static_cast<int>(i * 2 + FLOOR), [&] { floorFrame(i); })};
+        timePasses(i);
         for (int pass : {DEMO, FLOOR}) {
             records[i * 2 + pass].add(costs[pass]);
             csv << step << ',' << options.sizes[i].width << ',' << options.sizes[i].height << ','
                 << kPassNames[pass] << ',' << costs[pass].frame << ',' << costs[pass].submit << ','
-                << costs[pass].mainCpu << ',' << costs[pass].workersCpu << '\n';
+                << costs[pass].mainCpu << ',' << costs[pass].workersCpu;
+            for (int timed = 0; timed < kFramePassCount; ++timed) {
+                if (pass == DEMO)
+                    csv << ',' << passTimes[i].queried[timed].back() << ',' << passTimes[i].fenced[timed].back();
+                else
+                    csv << ",,";
+            }
+            csv << '\n';
         }
     }
     if (swap)
@@ -314,6 +358,7 @@ void BenchmarkRun::reportSize(std::size_t i) const {
               << "  floor frame  median " << milliseconds(floorMedian) << ", 95th percentile "
               << milliseconds(percentile(flat.frame, 95)) << "\n"
               << "  demo / floor (medians) " << (floorMedian > 0 ? demoMedian / floorMedian : 0.0) << "\n";
+    reportPassTimes(i);
     if (swap) {
         const Comparison& c = comparisons[i];
         std::cout << "  --compare-programs, " << kComparePairs << " alternating pairs per step: demo frame median "
@@ -340,6 +385,33 @@ void BenchmarkRun::reportSize(std::size_t i) const {
                       << "%)" << (owner + 1 < kCodeOwnerCount ? "," : "\n");
         }
     }
+}
+
+// Medians per pass in both measures, and how far their sums fall from the
+// median of the unfenced demo frames.
+void BenchmarkRun::reportPassTimes(std::size_t i) const {
+    const PassTimesRecord& times = passTimes[i];
+    char line[160];
+    std::cout << "  per pass, medians over a separate timed frame at each step:\n";
+    std::snprintf(line, sizeof line, "    %-22s %14s %16s\n", "pass", "timer query", "fenced wall");
+    std::cout << line;
+    double querySum = 0, fencedSum = 0;
+    for (int pass = 0; pass < kFramePassCount; ++pass) {
+        const double queried = median(times.queried[pass]);
+        const double fenced = median(times.fenced[pass]);
+        querySum += queried;
+        fencedSum += fenced;
+        std::snprintf(line, sizeof line, "    %-22s %11.2f ms %13.2f ms\n",
+                      std::string(framePassName(static_cast<FramePass>(pass))).c_str(), queried, fenced);
+        std::cout << line;
+    }
+    const double frame = median(records[i * 2 + DEMO].frame);
+    std::snprintf(line, sizeof line, "    %-22s %11.2f ms %13.2f ms\n", "sum", querySum, fencedSum);
+    std::cout << line;
+    std::snprintf(line, sizeof line,
+                  "    sums against the unfenced demo frame's median %.2f ms: timer queries %.0f %%, fenced wall %.0f %%\n",
+                  frame, frame > 0 ? 100 * querySum / frame : 0.0, frame > 0 ? 100 * fencedSum / frame : 0.0);
+    std::cout << line;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/frame_options.h"
 #include "app/frame_size.h"
 #include "app/output_dir.h"
 #include "app/run_paths.h"
@@ -52,7 +53,33 @@ struct Options {
     std::string size;
     std::string routeFile;
     int fps = kStepsPerSecond;
+    std::string view = std::string(frameViewName(FrameView::Picture));
+    std::vector<std::string> without;
 };
+
+std::vector<std::string> techniqueNames() {
+    std::vector<std::string> names;
+    for (int k = 0; k < kTechniqueCount; ++k)
+        names.emplace_back(techniqueName(static_cast<Technique>(k)));
+    return names;
+}
+
+std::vector<std::string> frameViewNames() {
+    std::vector<std::string> names;
+    for (int k = 0; k < kFrameViewCount; ++k)
+        names.emplace_back(frameViewName(static_cast<FrameView>(k)));
+    return names;
+}
+
+// The names on the command line are checked by the parser already.
+FrameOptions frameOptionsOf(const Options& options) {
+    FrameOptions frame;
+    frame.view = frameViewNamed(options.view).value_or(FrameView::Picture);
+    for (const std::string& name : options.without)
+        if (const std::optional<Technique> technique = techniqueNamed(name))
+            frame.set(*technique, false);
+    return frame;
+}
 
 // Why the capture stopped: its exit status and one line for standard error.
 struct Failure {
@@ -126,6 +153,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
     app.add_option("--fps", options.fps, "Frames per second of --video: 60 (every step, the default), 30, 20, ...")
         ->check(CLI::IsMember({60, 30, 20, 15, 12, 10}));
     app.add_option("--size", options.size, "Frame size WxH, e.g. 1280x720 (default: the settings' window size)");
+    app.add_option("--view", options.view, "What the frames show instead of the picture")
+        ->check(CLI::IsMember(frameViewNames()));
+    app.add_option("--without", options.without, "Techniques switched off, e.g. shadows,fog")
+        ->delimiter(',')
+        ->check(CLI::IsMember(techniqueNames()));
     app.add_option("--route", options.routeFile,
                    "Route file recorded in the demo (R with the free camera) to fly instead of the built-in one");
 
@@ -226,7 +258,8 @@ std::optional<Failure> prepareRun(const Options& options, const RunLocation& run
 // objects must not be deleted once the context is gone.
 class CaptureRun {
 public:
-    CaptureRun(const Options& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
+    CaptureRun(const Options& options, const Outputs& outputs)
+        : options_(options), outputs_(outputs), frameOptions_(frameOptionsOf(options)) {}
 
     // The settings, the camera's paths and the frames to render.
     std::optional<Failure> plan(const fs::path& config, const RouteReading& route, std::optional<FrameSize> size);
@@ -241,6 +274,7 @@ public:
 private:
     const Options& options_;
     const Outputs& outputs_;
+    FrameOptions frameOptions_;
     FrameSize frameSize_{0, 0};
     SceneDriver driver_;
     std::vector<int> chosen_;
@@ -298,7 +332,7 @@ std::optional<Failure> CaptureRun::renderPlan() {
     ProgressBar progress(plan_.size(), std::cerr, isatty(STDERR_FILENO) != 0);
     for (const PlannedFrame& planned : plan_) {
         driver_.stepTo(static_cast<unsigned long>(planned.step));
-        renderDemoFrame(driver_, target_);
+        renderDemoFrame(driver_, target_, frameOptions_);
         const Frame frame = target_.read();
 
         if (planned.writePng) {

@@ -1,0 +1,38 @@
+#include "objects/program_variants.h"
+
+#include <algorithm>
+
+#include "objects/game_object.h"
+
+Shader* ProgramVariants::programFor(const GameObject& object, ShaderType kind, const std::vector<std::string>& extra) {
+    const std::vector<std::string>& own = kind == SHADOW_SHADER  ? object.programOmissions.lit
+                                          : kind == DEPTH_SHADER ? object.programOmissions.depth
+                                                                 : std::vector<std::string>{};
+    // What the object leaves out already is not defined twice.
+    std::vector<std::string> added;
+    for (const std::string& name : extra)
+        if (std::find(own.begin(), own.end(), name) == own.end())
+            added.push_back(name);
+    std::vector<std::string> key = own;
+    key.insert(key.end(), added.begin(), added.end());
+    Shader*& program = built_[{kind, key}];
+    if (!program)
+        program = buildObjectProgram(kind, object.programOmissions, added);
+    return program;
+}
+
+ProgramVariantSwap::ProgramVariantSwap(const std::vector<GameObject*>& objects, ShaderType kind,
+                         const std::vector<std::string>& extra, ProgramVariants& variants)
+    : kind_(kind) {
+    if (extra.empty())
+        return;
+    for (GameObject* object : objects) {
+        own_.emplace_back(object, object->shaders[kind]);
+        object->shaders[kind] = variants.programFor(*object, kind, extra);
+    }
+}
+
+ProgramVariantSwap::~ProgramVariantSwap() {
+    for (auto& [object, program] : own_)
+        object->shaders[kind_] = program;
+}

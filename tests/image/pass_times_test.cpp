@@ -1,0 +1,137 @@
+// Tier 4: the time of every pass of the demo's frame, in both measures, and
+// a frame handed no timer making no timing call at all.
+#include <gtest/gtest.h>
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <optional>
+#include <string>
+
+#include "app/frame_times.h"
+#include "app/overlay.h"
+#include "app/pass_timer.h"
+#include "app/scaled_render.h"
+#include "app/scene_driver.h"
+#include "offscreen_target.h"
+#include "quick_scene.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kStep = 700;
+
+// Counts the timing calls made while it exists, by wrapping the loaded entry
+// points; each call still reaches the driver.
+class TimingCallCounter {
+public:
+    TimingCallCounter() : finish_(glad_glFinish), beginQuery_(glad_glBeginQuery) {
+        active_ = this;
+        glad_glFinish = [] {
+            ++active_->finishes;
+            active_->finish_();
+        };
+        glad_glBeginQuery = [](GLenum target, GLuint id) {
+            ++active_->queries;
+            active_->beginQuery_(target, id);
+        };
+    }
+    ~TimingCallCounter() {
+        glad_glFinish = finish_;
+        glad_glBeginQuery = beginQuery_;
+        active_ = nullptr;
+    }
+    TimingCallCounter(const TimingCallCounter&) = delete;
+    TimingCallCounter& operator=(const TimingCallCounter&) = delete;
+
+    int finishes = 0;
+    int queries = 0;
+
+private:
+    static inline TimingCallCounter* active_ = nullptr;
+    PFNGLFINISHPROC finish_;
+    PFNGLBEGINQUERYPROC beginQuery_;
+};
+
+class PassTimes : public testing::Test {
+protected:
+    void SetUp() override {
+        runDir_.emplace(SKALDMARK_RUN_DIR);
+        std::string error;
+        window_ = startQuickScene(driver_, kWidth, kHeight, error);
+        ASSERT_NE(window_, nullptr) << error;
+        ASSERT_TRUE(target_.create(kWidth, kHeight, error)) << error;
+        driver_.stepTo(kStep);
+    }
+    void TearDown() override {
+        glfwTerminate();
+        driver_.shutdown();
+        resetProcessState();
+    }
+
+    // One frame as the demo's loop draws it, the overlay over it when given.
+    void frame(ScaledRender& scaled, PassTimer* timer, Overlay* overlay = nullptr) {
+        driver_.renderFrame(scaled, target_.framebuffer, {kWidth, kHeight}, {}, timer);
+        if (overlay) {
+            TimedPass timed(timer, FramePass::Overlay);
+            overlay->draw(times_, OverlayReadings{});
+        }
+    }
+
+    std::optional<ScopedWorkingDirectory> runDir_;
+    GLFWwindow* window_ = nullptr;
+    SceneDriver driver_;
+    OffscreenTarget target_;
+    FrameTimes times_;
+};
+
+TEST_F(PassTimes, EveryPassTakesTimeInBothMeasures) {
+    ScaledRender scaled(0.5);  // so that there is a scale-up to time
+    Overlay overlay(window_);
+    PassTimer timer(true, true);
+    frame(scaled, &timer, &overlay);
+    timer.collect();
+    for (int pass = 0; pass < kFramePassCount; ++pass) {
+        const std::string name(framePassName(static_cast<FramePass>(pass)));
+        EXPECT_GT(timer.queried().ms[pass], 0.0) << name << ", timer query";
+        EXPECT_GT(timer.fencedWall().ms[pass], 0.0) << name << ", fenced wall time";
+    }
+    EXPECT_EQ(timer.queriesInFlight(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The default frame is the frame of old, call for call: no timer, no timing.
+TEST_F(PassTimes, OnlyATimerMakesTimingCallsAndNoneChangesThePicture) {
+    ScaledRender scaled(1.0);
+    frame(scaled, nullptr);
+    const Frame plain = target_.read();
+
+    const struct {
+        const char* name;
+        bool timed, queries, fenced;
+        int expectedQueries;  // shadow depth, filter, lit, environment objects: no scale-up at 1
+        bool expectFinishes;
+    } cases[] = {
+        {"no timer", false, false, false, 0, false},
+        {"queries", true, true, false, 4, false},
+        {"fenced", true, false, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        PassTimer timer(c.queries, c.fenced);
+        int queries = 0, finishes = 0;
+        {
+            TimingCallCounter counter;
+            frame(scaled, c.timed ? &timer : nullptr);
+            queries = counter.queries;
+            finishes = counter.finishes;
+        }
+        EXPECT_EQ(queries, c.expectedQueries) << c.name;
+        EXPECT_EQ(finishes > 0, c.expectFinishes) << c.name;
+        EXPECT_EQ(timer.madeQueries(), c.queries) << c.name;
+        EXPECT_TRUE(target_.read().rgb == plain.rgb) << c.name << ": the timed frame differs";
+    }
+}
+
+}  // namespace
