@@ -15,6 +15,7 @@
 #include "app/demo_start.h"
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
+#include "app/multisample_target.h"
 #include "app/overlay.h"
 #include "app/scaled_render.h"
 #include "app/run_paths.h"
@@ -41,6 +42,8 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
     Overlay overlay(window);
     FrameTimes frameTimes;
     FrameClock clock;
+    FrameOptions options;
+    options.msaa = msaaWithinDriverLimit(MSAA);
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
     while (!glfwWindowShouldClose(window)) {
@@ -62,11 +65,14 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
             glfwWaitEventsTimeout(kFixedStepSeconds);
             continue;
         }
-        driver.renderFrame(scaled, 0, windowFramebuffer);
+        driver.renderFrame(scaled, 0, windowFramebuffer, options);
         controls.saveScreenshotIfAsked();
-        if (controls.overlayShown)
-            overlay.draw(frameTimes,
-                         currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording()));
+        if (controls.overlayShown) {
+            OverlayReadings readings =
+                currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording());
+            readings.msaaSamples = driver.msaaSamples();
+            overlay.draw(frameTimes, readings);
+        }
 
         glfwSwapBuffers(window);
         glfwPollEvents();

@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 
 #include "app/config.h"
+#include "app/multisample_target.h"
 #include "app/render_state.h"
 #include "app/scaled_render.h"
 #include "camera/camera.h"
@@ -68,7 +69,7 @@ void SceneDriver::stepTo(unsigned long step) {
 }
 
 void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                              const FrameOptions&) {
+                              const FrameOptions& options) {
     litFramebuffer = framebuffer;
     litSize.reset();
     followFramebuffer(size);
@@ -77,10 +78,28 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scaled.bindForScene(*this, size);
-    renderPasses();
+    const bool multisampled = options.msaa > 0;
+    const unsigned int resolved = litFramebuffer;
+    if (multisampled) {
+        if (!multisample)
+            multisample = std::make_unique<MultisampleTarget>();
+        const FramebufferSize lit = litSize ? *litSize : size;
+        multisample->bindForScene(lit, options.msaa);
+        litFramebuffer = multisample->framebuffer();
+        litSize = lit;
+    }
+    msaaSamples_ = multisampled ? multisample->samples() : 0;
+    renderPasses(multisampled);
     drawEnvironmentObjects();
+    // Resolved before the scale-up and before anything reads the frame.
+    if (multisampled) {
+        multisample->resolveInto(resolved);
+        litFramebuffer = resolved;
+    }
     scaled.present(framebuffer, size);
 }
+
+int SceneDriver::msaaSamples() const { return msaaSamples_; }
 
 void SceneDriver::setRenderSwitches() {
     if (!scene->gameObjects.empty()) {
@@ -89,7 +108,7 @@ void SceneDriver::setRenderSwitches() {
     }
 }
 
-void SceneDriver::renderPasses() {
+void SceneDriver::renderPasses(bool alphaToCoverage) {
     // Shadow depth pass: all six faces of the cube map in one pass.
     shadowMap->update(scene->pointLights->front()->position);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
@@ -112,7 +131,11 @@ void SceneDriver::renderPasses() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowCubeMap = shadowMap->depthCubeMap;
     glEnable(GL_CULL_FACE);
+    if (alphaToCoverage)
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     scene->render(SHADOW_SHADER);
+    if (alphaToCoverage)
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glDisable(GL_CULL_FACE);
 }
 
@@ -133,5 +156,7 @@ void SceneDriver::shutdown() {
     // Called after the context is gone: the filter's GL objects are left to
     // the end of the process, not deleted without a context.
     static_cast<void>(shadowFilter.release());
+    if (multisample)
+        multisample->abandon();
     shadowMap.reset();
 }

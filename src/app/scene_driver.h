@@ -13,6 +13,7 @@ class ShadowMap;
 class ShadowFilter;
 class EnvironmentCapture;
 class ScaledRender;
+class MultisampleTarget;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
@@ -41,15 +42,17 @@ public:
 
     // One whole frame into `framebuffer` (0: the window) of `size`: render
     // switches, clear, shadow and lit passes, the environment-mapped objects,
-    // through `scaled`'s smaller target when it is active. The lit pass covers
-    // the frame and the main camera takes its aspect.
+    // through `scaled`'s smaller target when it is active and through a
+    // multisampled one when `options` ask for MSAA, resolved before the
+    // scale-up. The lit pass covers the frame and the main camera takes its aspect.
     void renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
                      const FrameOptions& options = {});
 
     // Frame step 1, before the window is cleared.
     void setRenderSwitches();
-    // Frame steps 2 and 3: the shadow depth pass, then the lit pass.
-    void renderPasses();
+    // Frame steps 2 and 3: the shadow depth pass, then the lit pass (with
+    // the leaves' cut-outs as coverage when it draws into several samples).
+    void renderPasses(bool alphaToCoverage = false);
     // After the lit pass: the environment-mapped objects with their cube maps.
     void drawEnvironmentObjects();
 
@@ -63,6 +66,9 @@ public:
     void followFramebuffer(FramebufferSize size);
     FramebufferSize framebufferSize() const;
 
+    // Samples a pixel the last frame's lit pass really had (0: not multisampled).
+    int msaaSamples() const;
+
     // Framebuffer the lit pass draws into: the window's (0) for the demo, an
     // offscreen one for headless capture.
     unsigned int litFramebuffer = 0;
@@ -73,10 +79,12 @@ public:
     std::unique_ptr<ShadowMap> shadowMap;
     std::unique_ptr<ShadowFilter> shadowFilter;
     std::vector<EnvironmentCapture> captures;
+    std::unique_ptr<MultisampleTarget> multisample;  // made by the first frame that asks for MSAA
 
 private:
     bool flyingRecordedRoute_ = false;
     unsigned long stepsTaken_ = 0;
+    int msaaSamples_ = 0;
     bool framebufferHanded_ = false;
     FramebufferSize framebuffer_{0, 0};
 };

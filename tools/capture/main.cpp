@@ -17,12 +17,14 @@
 
 #include "app/config.h"
 #include "app/frame_size.h"
+#include "app/multisample_target.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/route_file.h"
 #include "capture_plan.h"
 #include "contact_sheet.h"
+#include "frame_reduction.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
@@ -49,6 +51,9 @@ struct Options {
     std::string size;
     std::string routeFile;
     int fps = kStepsPerSecond;
+    int msaa = -1;  // -1: the settings' MSAA
+    int supersample = 1;
+    std::string shard;
 };
 
 // Why the capture stopped: its exit status and one line for standard error.
@@ -143,6 +148,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
     app.add_option("--size", options.size, "Frame size WxH, e.g. 1280x720 (default: the settings' window size)");
     app.add_option("--route", options.routeFile,
                    "Route file recorded in the demo (R with the free camera) to fly instead of the built-in one");
+    app.add_option("--msaa", options.msaa, "Samples a pixel for smooth edges: 0, 2, 4 or 8 (default: the settings')")
+        ->check(CLI::IsMember({0, 2, 4, 8}));
+    app.add_option("--supersample", options.supersample,
+                   "Render each frame K times larger each way and reduce it with a Lanczos filter (1 to 4, default 1)")
+        ->check(CLI::Range(1, kMaxSupersample));
+    app.add_option("--shard", options.shard,
+                   "Render only the I-th of N equal, contiguous shares of the frames asked for (e.g. 2/4), "
+                   "for a render spread over machines");
 
     try {
         app.parse(argc, argv);
@@ -160,8 +173,9 @@ bool stepsSelected(const Options& options) {
     return !options.selection.steps.empty() || options.selection.every > 0 || options.selection.all;
 }
 
-// The pairings of options that make a capture, and the frame size.
-std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs, std::optional<FrameSize>& size) {
+// The pairings of options that make a capture, the frame size and the shard.
+std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs, std::optional<FrameSize>& size,
+                                        std::optional<Shard>& shard) {
     const bool selected = stepsSelected(options);
     outputs.pngs = !options.outDir.empty();
     outputs.sheet = !options.sheetFile.empty();
@@ -177,6 +191,13 @@ std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs
     if (!options.size.empty() && !(size = parseFrameSize(options.size)))
         return Failure{kExitBadUsage,
                        "bad --size " + options.size + ": give the width and height as WxH, e.g. 1280x720"};
+    if (!options.shard.empty()) {
+        if (!(shard = parseShard(options.shard)))
+            return Failure{kExitBadUsage, "bad --shard " + options.shard + ": give I/N with 1 <= I <= N <= " +
+                                              std::to_string(kMaxShards) + ", e.g. 2/4"};
+        if (outputs.sheet)
+            return Failure{kExitBadUsage, "--contact-sheet spans every chosen step; it cannot be split by --shard"};
+    }
     return std::nullopt;
 }
 
@@ -245,7 +266,8 @@ public:
     CaptureRun(const Options& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
 
     // The settings, the camera's paths and the frames to render.
-    std::optional<Failure> plan(const fs::path& config, const RouteReading& route, std::optional<FrameSize> size);
+    std::optional<Failure> plan(const fs::path& config, const RouteReading& route, std::optional<FrameSize> size,
+                                std::optional<Shard> shard);
     // The context, the scene, the target and the sheet's and video's sinks.
     std::optional<Failure> start();
     // Steps the scene through the plan, rendering and handing out each frame.
@@ -258,6 +280,7 @@ private:
     const Options& options_;
     const Outputs& outputs_;
     FrameSize frameSize_{0, 0};
+    FrameOptions frameOptions_;
     SceneDriver driver_;
     std::vector<int> chosen_;
     std::vector<PlannedFrame> plan_;
@@ -268,7 +291,7 @@ private:
 };
 
 std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReading& route,
-                                        std::optional<FrameSize> size) {
+                                        std::optional<FrameSize> size, std::optional<Shard> shard) {
     loadConfig(config.string());
     // --size changes the frames, not the settings: the lit pass and the
     // camera follow the target they draw into.
@@ -287,6 +310,13 @@ std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReadi
     if (AUTOMATIC_CAMERA_MOVEMENT == 0 && plan_.back().step > 0)
         return Failure{kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
                                           ": the demo never steps, so only step 0 exists"};
+    if (shard) {
+        const std::size_t whole = plan_.size();
+        plan_ = shareOf(plan_, *shard);
+        if (plan_.empty())
+            return Failure{kExitBadUsage, "--shard " + options_.shard + " holds no frames: only " +
+                                              std::to_string(whole) + " are asked for"};
+    }
     return std::nullopt;
 }
 
@@ -298,13 +328,16 @@ std::optional<Failure> CaptureRun::start() {
     iluInit();
     driver_.buildScene();
     driver_.captureEnvironments();
+    frameOptions_.msaa = msaaWithinDriverLimit(options_.msaa >= 0 ? options_.msaa : MSAA);
 
-    if (!target_.create(frameSize_.width, frameSize_.height, error))
-        return Failure{kExitFailed, error};
+    // Supersampled frames are rendered larger and reduced to the frame size.
+    const int factor = options_.supersample;
+    if (!target_.create(frameSize_.width * factor, frameSize_.height * factor, error))
+        return Failure{kExitFailed, factor > 1 ? error + " (with --supersample " + std::to_string(factor) + ")" : error};
     if (outputs_.sheet)
-        sheet_.emplace(spreadEvenly(chosen_, kMaxSheetFrames).size(), target_.width, target_.height);
+        sheet_.emplace(spreadEvenly(chosen_, kMaxSheetFrames).size(), frameSize_.width, frameSize_.height);
     if (outputs_.video &&
-        !video_.open(outputs_.ffmpeg, outputs_.videoFile.string(), target_.width, target_.height, options_.fps,
+        !video_.open(outputs_.ffmpeg, outputs_.videoFile.string(), frameSize_.width, frameSize_.height, options_.fps,
                      &error))
         return Failure{kExitFailed, "cannot write " + outputs_.videoFile.string() + " (" + error + ")"};
     return std::nullopt;
@@ -314,8 +347,8 @@ std::optional<Failure> CaptureRun::renderPlan() {
     ProgressBar progress(plan_.size(), std::cerr, isatty(STDERR_FILENO) != 0);
     for (const PlannedFrame& planned : plan_) {
         driver_.stepTo(static_cast<unsigned long>(planned.step));
-        renderDemoFrame(driver_, target_);
-        const Frame frame = target_.read();
+        renderDemoFrame(driver_, target_, frameOptions_);
+        const Frame frame = reduceFrame(target_.read(), options_.supersample);
 
         if (planned.writePng) {
             const fs::path file = outputs_.outDir / frameFileName(planned.step);
@@ -374,7 +407,8 @@ int main(int argc, char** argv) {
         return *exitNow;
     Outputs outputs;
     std::optional<FrameSize> size;
-    if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size))
+    std::optional<Shard> shard;
+    if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size, shard))
         return fail(*failure);
     const RunLocation run = locateRun(options, configGiven);
     RouteReading route;
@@ -382,7 +416,7 @@ int main(int argc, char** argv) {
         return fail(*failure);
 
     CaptureRun capture(options, outputs);
-    if (const std::optional<Failure> failure = capture.plan(run.config, route, size))
+    if (const std::optional<Failure> failure = capture.plan(run.config, route, size, shard))
         return fail(*failure);
     std::optional<Failure> failure = capture.start();
     if (!failure)
