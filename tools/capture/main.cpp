@@ -2,6 +2,7 @@
 // advances the flight by fixed steps only (no wall clock) and renders the
 // chosen steps with the demo's own passes to PNG files, a contact sheet or a
 // video. See --help.
+#include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <IL/il.h>
 #include <IL/ilu.h>
@@ -54,6 +55,7 @@ struct Options {
     int msaa = -1;  // -1: the settings' MSAA
     int supersample = 1;
     std::string shard;
+    bool renderer = false;
 };
 
 // Why the capture stopped: its exit status and one line for standard error.
@@ -156,6 +158,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
     app.add_option("--shard", options.shard,
                    "Render only the I-th of N equal, contiguous shares of the frames asked for (e.g. 2/4), "
                    "for a render spread over machines");
+    app.add_flag("--renderer", options.renderer,
+                 "Print the OpenGL renderer this machine gives (frames match only where it is the same) and exit");
 
     try {
         app.parse(argc, argv);
@@ -167,6 +171,16 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
     }
     configGiven = app.count("--config") > 0;
     return std::nullopt;
+}
+
+// What --renderer prints: the renderer's name, as the overlay shows it.
+int printRenderer() {
+    std::string error;
+    if (!openHiddenContext(64, 64, "skaldmark-capture", error))
+        return fail(kExitFailed, error);
+    std::cout << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << std::endl;
+    glfwTerminate();
+    return 0;
 }
 
 bool stepsSelected(const Options& options) {
@@ -405,6 +419,8 @@ int main(int argc, char** argv) {
     bool configGiven = false;
     if (const std::optional<int> exitNow = parseCommandLine(argc, argv, options, configGiven))
         return *exitNow;
+    if (options.renderer)
+        return printRenderer();
     Outputs outputs;
     std::optional<FrameSize> size;
     std::optional<Shard> shard;
