@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/multisample_target.h"
 #include "app/frame_times.h"
 #include "app/overlay.h"
 #include "app/scaled_render.h"
@@ -140,7 +141,9 @@ public:
 
 private:
     void demoFrame(std::size_t i) {
-        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height});
+        FrameOptions frameOptions;
+        frameOptions.msaa = msaa;
+        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height}, frameOptions);
         if (overlay) {
             overlayTimes.add(0.25f);
             glBindFramebuffer(GL_FRAMEBUFFER, targets[i].framebuffer);
@@ -176,9 +179,11 @@ private:
     int primitiveChecks = 0;
     int primitiveMismatches = 0;
     bool csvWritten = false;
+    int msaa = 0;  // options.msaa within the driver's limit
 };
 
 bool BenchmarkRun::prepare() {
+    msaa = msaaWithinDriverLimit(options.msaa);
     std::string error;
     for (std::size_t i = 0; i < sizeCount; ++i)
         if (!targets[i].create(options.sizes[i].width, options.sizes[i].height, error)) {

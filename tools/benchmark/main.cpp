@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     app.add_option("--render-scale", bench.renderScale,
                    "Render the demo frames at this share of their size and scale them up, as the demo does")
         ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
+    app.add_option("--msaa", bench.msaa, "Draw the demo frames' lit pass with this many samples a pixel, resolved")
+        ->check(CLI::IsMember({0, 2, 4, 8}));
     bool overlay = false;
     app.add_flag("--overlay", overlay, "Draw the demo's F1 overlay over every demo frame");
     app.add_flag("--soak", soak, "Soak instead: every fixed step, small frames, resident memory checked");
