@@ -5,6 +5,7 @@
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "gpu/texture_loader.h"
+#include "lighting/program_defines.h"
 
 #include "gl_test.h"
 #include "image_fixtures.h"
@@ -125,6 +126,8 @@ const Source kObj{"shield1.obj", Loader::Model, "Resources/Model/shield/shield1.
 const Source kMtl{"shield1.mtl", Loader::Model, "Resources/Model/shield/shield1.mtl", nullptr};
 const Source kShader{"Light.fs", Loader::Shader, "Shader/Light.fs", nullptr};
 const Source kSettings{"config.ini", Loader::Settings, "../config.ini", nullptr};
+// The settings loader's line for the damaged copy, which names its path.
+const char* const kCannotLoadSettings = "Can't load <the copy>\n";
 
 // One way of damaging a file: cut it at byte `at` (negative: from the end)
 // or in half, invert 16 bytes in its middle, write `bytes` over it at `at`,
@@ -342,7 +345,11 @@ const DamagedCase kDamagedCases[] = {
     {"SettingsCutHalf", &kSettings, {Damage::CutHalf}, ""},
     {"SettingsFlippedMiddle", &kSettings, {Damage::FlipMiddle}, ""},
     {"SettingsEmpty", &kSettings, {Damage::Empty}, ""},
-    {"SettingsDirectory", &kSettings, {Damage::Directory}, ""},
+    // What is no settings file is reported as one that cannot be loaded,
+    // without being opened: a FIFO would block, a device never end.
+    {"SettingsDirectory", &kSettings, {Damage::Directory}, kCannotLoadSettings},
+    {"SettingsFifo", &kSettings, {Damage::Fifo}, kCannotLoadSettings},
+    {"SettingsLinkToDevice", &kSettings, {Damage::Device}, kCannotLoadSettings},
 };
 
 class DamagedInputTest : public GLTest, public ::testing::WithParamInterface<DamagedCase> {
@@ -427,7 +434,7 @@ std::string load(Loader loader, const fs::path& file) {
         Model{file.extension() == ".mtl" ? fs::path(file).replace_extension(".obj").string() : file.string()};
         break;
     case Loader::Shader:
-        Shader((file.parent_path() / "Light.vs").c_str(), file.c_str());
+        Shader((file.parent_path() / "Light.vs").c_str(), file.c_str(), colourProgramDefines());
         break;
     case Loader::Settings:
         loadConfig(file.string());
@@ -449,7 +456,7 @@ TEST_P(DamagedInputTest, LoaderReportsAndReturns) {
     }
 
     if (c.source->loader == Loader::Settings) {
-        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(out, c.expected == kCannotLoadSettings ? "Can't load " + copy.string() + "\n" : c.expected);
         // Whatever survives of the file, the settings stay usable.
         EXPECT_TRUE(windowSizeFits(WINDOW_WIDTH, WINDOW_HEIGHT)) << WINDOW_WIDTH << "x" << WINDOW_HEIGHT;
         EXPECT_GE(CAMERA_MOVEMENT_SPEED, kMinCameraMovementSpeed);

@@ -69,6 +69,12 @@ struct BadRoute {
 
 void PrintTo(const BadRoute& bad, std::ostream* os) { *os << bad.name; }
 
+// A good pose line padded with blanks to `length` characters.
+std::string paddedPose(std::size_t length) {
+    const std::string pose = "1 2 3 0 0 -1";
+    return pose + std::string(length - pose.size(), ' ');
+}
+
 const BadRoute kBadRoutes[] = {
     {"Empty", "", "r.txt:1: the file is empty"},
     {"HeaderOnly", "skaldmark-route 1\n", "r.txt:2: no poses after the header"},
@@ -89,6 +95,8 @@ const BadRoute kBadRoutes[] = {
     {"ZeroDirection", "skaldmark-route 1\n1 2 3 0 -0 0\n", "r.txt:2: the view direction is zero"},
     {"LongLine", "skaldmark-route 1\n" + std::string(300, '1') + "\n", "r.txt:2: line longer than 256 characters"},
     {"NoLineEnds", std::string(100000, ' '), "r.txt:1: line longer than 256 characters"},
+    {"LineOneOverTheLimit", "skaldmark-route 1\n" + paddedPose(kMaxRouteLineLength + 1) + "\n",
+     "r.txt:2: line longer than 256 characters"},
 };
 
 class BadRouteFiles : public testing::TestWithParam<BadRoute> {};
@@ -102,6 +110,13 @@ TEST_P(BadRouteFiles, AreRefusedWithTheLineNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadRouteFiles, testing::ValuesIn(kBadRoutes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RouteFile, LineAtTheLengthLimitIsRead) {
+    std::istringstream file("skaldmark-route 1\n" + paddedPose(kMaxRouteLineLength) + "\n");
+    const RouteReading reading = readRoute(file, "r.txt");
+    ASSERT_TRUE(reading.ok()) << reading.error;
+    expectSamePoses(reading.poses, {{{1, 2, 3}, {0, 0, -1}}});
+}
 
 TEST(RouteFile, TooManyPosesAreRefusedWithoutReadingThemAll) {
     std::string text = "skaldmark-route 1\n";

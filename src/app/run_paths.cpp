@@ -6,6 +6,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/config.h"
+
 namespace fs = std::filesystem;
 
 // The build passes the data directory's place relative to the programs'
@@ -16,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The settings file of a run directory, one level above it.
-const char* const kRunDirSettings = "../config.ini";
 // The default settings file inside the installed data directory.
 const char* const kInstalledSettings = "config.ini";
 
@@ -65,7 +65,7 @@ RunPaths chooseRunPaths(const RunFacts& facts) {
         // The run directory as it always was (also when no data is found at
         // all: the loaders then say what is missing).
         paths.dataDir = facts.startDir;
-        paths.settingsFile = facts.settingsGiven ? *facts.settingsGiven : fs::path(kRunDirSettings);
+        paths.settingsFile = facts.settingsGiven ? *facts.settingsGiven : fs::path(kDefaultSettingsFile);
         return paths;
     }
     paths.dataDir = installedDataDir(facts.executable);

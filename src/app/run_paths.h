@@ -57,7 +57,8 @@ RunFacts observeRun(const std::filesystem::path& startDir,
 
 // Makes sure files can be written into `outputDir` (a RunPaths::outputDir),
 // creating it if needed: nothing when they can, else why not, as the end of
-// a "... not saved: " line. Screenshots and recorded files use it.
+// a "... not saved: " line. Screenshots use it; a route recording opens its
+// file in the folder as it is.
 std::optional<std::string> prepareOutputDir(const std::filesystem::path& outputDir);
 
 // The demo's start-up: chooses from the working directory and, for an

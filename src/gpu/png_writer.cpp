@@ -1,5 +1,6 @@
 #include "gpu/png_writer.h"
 
+#include "gpu/image_library.h"
 #include "gpu/whole_file.h"
 
 #include <IL/il.h>
@@ -44,9 +45,7 @@ bool writeBoundImagePng(const std::string& path, std::string* whyNot) {
 }
 
 bool writePng(const Frame& frame, const std::string& path, std::string* whyNot) {
-    // DevIL crashes in its writer when it was never initialised.
-    static const bool initialised = (ilInit(), true);
-    (void)initialised;
+    initialiseImageLibrary();
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

@@ -11,7 +11,7 @@
 #include "app/config.h"
 #include "camera/path_interpolation.h"
 #include "gpu/model.h"
-#include "objects/program_features.h"
+#include "objects/program_omissions.h"
 #include "scene/firefly_key_points.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "lighting/shadow_filter.h"
 #include "objects/game_object.h"
 #include "scene/scene.h"
@@ -28,7 +28,7 @@ ProgramSwap::ProgramSwap(Scene& scene, ShadowFilter& filter, const fs::path& run
         std::pair<ShaderType, std::unique_ptr<Shader>> built[] = {
             {SHADOW_SHADER, twoStage(shaders, "ShadowMapShader", litPassDefines(omissions.lit))},
             {DEPTH_SHADER, std::make_unique<Shader>(Shader::depthProgramIn(shaders, omissions.depth))},
-            {ENVIRONMENT_SHADER, twoStage(shaders, "EnvironmentMapShader")},
+            {ENVIRONMENT_SHADER, twoStage(shaders, "EnvironmentMapShader", colourProgramDefines())},
         };
         for (auto& [kind, shader] : built) {
             if (!isLinkedProgram(shader->programId) && failed.empty())

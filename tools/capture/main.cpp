@@ -19,6 +19,7 @@
 #include "app/config.h"
 #include "app/frame_size.h"
 #include "app/multisample_target.h"
+#include "app/one_line.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
@@ -32,6 +33,7 @@
 #include "offscreen_target.h"
 #include "progress_bar.h"
 #include "run_directory.h"
+#include "settings_option.h"
 #include "video_stream.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +44,7 @@ constexpr int kExitFailed = 1;    // the capture started but could not finish
 constexpr int kExitBadUsage = 2;  // bad arguments, settings or output paths
 
 struct Options {
-    std::string config = "../config.ini";
+    std::string config = kDefaultSettingsFile;
     std::string runDir;
     StepSelection selection;
     int last = -1;
@@ -70,15 +72,6 @@ int fail(int exitCode, const std::string& message) {
 }
 
 int fail(const Failure& failure) { return fail(failure.exitCode, failure.message); }
-
-std::string oneLine(std::string text) {
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    for (char& c : text)
-        if (c == '\n')
-            c = ' ';
-    return text;
-}
 
 // Makes sure `dir` exists as a writable directory, creating it if needed.
 std::optional<std::string> prepareDirectory(const fs::path& dir) {
@@ -123,9 +116,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
         "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT unless --size asks for another size.",
         "skaldmark-capture"};
     app.add_option("--config", options.config,
-                   "Settings file (default: ../config.ini from the run directory; installed: "
-                   "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
-        ->check(CLI::ExistingFile);
+                   std::string("Settings file (default: ") + kDefaultSettingsFile +
+                       " from the run directory; installed: "
+                       "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
+        ->check(readableSettingsFile());
     app.add_option("--run-dir", options.runDir,
                    "Directory holding Shader/ and Resources/Model/ (default: the executable's directory, "
                    "else the installed data)")
