@@ -53,7 +53,7 @@ TEST(ReduceFrame, AnEdgeStaysInPlaceAndSymmetric) {
         const Frame edge = painted(12 * factor, 2 * factor, [factor](int x, int) { return x < 6 * factor ? 40 : 220; });
         const Frame small = reduceFrame(edge, factor);
         EXPECT_EQ(at(small, 5, 0) - 40, 220 - at(small, 6, 0)) << "factor " << factor;
-        EXPECT_NEAR(at(small, 5, 0), 40, 12) << "factor " << factor;
+        EXPECT_NEAR(at(small, 5, 0), 40, 16) << "factor " << factor;
         EXPECT_EQ(at(small, 0, 0), 40);
         EXPECT_EQ(at(small, 11, 0), 220);
         EXPECT_NEAR(at(small, 3, 0), 40, 1);

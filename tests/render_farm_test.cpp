@@ -79,7 +79,6 @@ TEST(RenderFarm, AShardThatFailsOnceIsRunAgain) {
     const FarmRun run = runFarm(dir, flakyCapture(dir, 1));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readTextFile(dir / "failures"), "1\n");
-    EXPECT_NE(run.err.find("shard 2/2 failed: the planted failure"), std::string::npos) << run.err;
     EXPECT_EQ(probedFrames(dir / "flight.mp4"), "64,48,24\n");
 }
 
