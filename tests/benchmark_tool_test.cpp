@@ -35,6 +35,18 @@ ToolRun compareWith(const fs::path& programs, const std::string& size = "64x36",
 
 }  // namespace
 
+// Started in a folder that was removed since, the tool cannot place its CSV
+// file (relative by default): one line, exit 2, before any frame.
+TEST(BenchmarkTool, AWorkingDirectoryThatIsGoneIsSaid) {
+    const ToolRun run =
+        runProgramInARemovedFolder(SKALDMARK_BENCHMARK_PATH, {"--run-dir", SKALDMARK_RUN_DIR, "--size", "64x36"});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err,
+              "skaldmark-benchmark: cannot find frame-times.csv: the working directory is unknown (No such file or "
+              "directory)\n");
+    EXPECT_EQ(run.out, "");
+}
+
 // The median of "compared / shipped per step" in the report, or -1.
 double comparedOverShipped(const std::string& out) {
     const std::string label = "compared / shipped per step: median ";

@@ -87,16 +87,6 @@ std::string describeRunPaths(const RunPaths& paths, bool withOutput) {
     return line;
 }
 
-std::optional<std::string> prepareOutputDir(const fs::path& outputDir) {
-    if (outputDir.empty())
-        return std::string("no folder to save it to (no writable working directory, no home)");
-    std::error_code error;
-    fs::create_directories(outputDir, error);
-    if (!fs::is_directory(outputDir))
-        return "cannot make the folder " + outputDir.string() + (error ? " (" + error.message() + ")" : "");
-    return std::nullopt;
-}
-
 RunFacts observeRun(const fs::path& startDir, const std::optional<fs::path>& settingsGiven) {
     RunFacts facts;
     facts.startDir = startDir;

@@ -118,12 +118,16 @@ std::optional<int> readFrameSizes(CommandLine& line) {
 // directory the working directory and sets `configPath` to the settings file
 // to load; nothing when it could, else the exit code after the refusal.
 std::optional<int> enterRunDirectory(CommandLine& line, bool configGiven, fs::path& configPath) {
-    const fs::path runDir = line.runDir.empty() ? executableDirectory() : fs::absolute(line.runDir);
-    configPath = configGiven ? fs::absolute(line.config) : fs::path(line.config);
-    line.bench.csvFile = fs::absolute(line.bench.csvFile).string();
+    std::string whyNot;
+    const fs::path runDir = line.runDir.empty() ? executableDirectory() : absoluteFromStart(line.runDir, whyNot);
+    configPath = configGiven ? absoluteFromStart(line.config, whyNot) : fs::path(line.config);
+    line.bench.csvFile = absoluteFromStart(line.bench.csvFile, whyNot).string();
     if (!line.bench.comparePrograms.empty())
-        line.bench.comparePrograms = fs::absolute(line.bench.comparePrograms).string();
-    if (!fs::is_directory(runDir / "Shader"))
+        line.bench.comparePrograms = absoluteFromStart(line.bench.comparePrograms, whyNot).string();
+    if (!whyNot.empty())
+        return fail(kExitBadUsage, whyNot);
+    std::error_code shaderError;
+    if (!fs::is_directory(runDir / "Shader", shaderError))
         return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
     std::error_code cdError;
     fs::current_path(runDir, cdError);

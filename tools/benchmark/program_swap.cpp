@@ -22,7 +22,9 @@ std::unique_ptr<Shader> twoStage(const fs::path& shaders, const char* stem,
 }  // namespace
 
 ProgramSwap::ProgramSwap(Scene& scene, ShadowFilter& filter, const fs::path& runDirectory) : filter(filter) {
-    const fs::path shaders = fs::absolute(runDirectory) / "Shader";
+    // Given absolute by the command line's handling, so the name in a message
+    // says where the programs came from.
+    const fs::path shaders = runDirectory / "Shader";
     for (GameObject* object : scene.gameObjects) {
         const ProgramOmissions& omissions = object->programOmissions;
         std::pair<ShaderType, std::unique_ptr<Shader>> built[] = {

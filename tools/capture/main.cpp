@@ -20,6 +20,7 @@
 #include "app/frame_size.h"
 #include "app/multisample_target.h"
 #include "app/one_line.h"
+#include "app/output_dir.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
@@ -73,21 +74,11 @@ int fail(int exitCode, const std::string& message) {
 
 int fail(const Failure& failure) { return fail(failure.exitCode, failure.message); }
 
-// Makes sure `dir` exists as a writable directory, creating it if needed.
-std::optional<std::string> prepareDirectory(const fs::path& dir) {
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (!fs::is_directory(dir))
-        return "cannot create the directory " + dir.string() + (error ? " (" + error.message() + ")" : "");
-    if (access(dir.c_str(), W_OK) != 0)
-        return "the directory " + dir.string() + " is not writable";
-    return std::nullopt;
-}
-
 std::optional<std::string> prepareOutputFile(const fs::path& file) {
-    if (fs::is_directory(file))
+    std::error_code ignored;
+    if (fs::is_directory(file, ignored))
         return file.string() + " is a directory, not a file name";
-    return prepareDirectory(file.parent_path());
+    return prepareOutputDir(file.parent_path());
 }
 
 // The outputs asked for and the absolute paths they go to.
@@ -211,9 +202,10 @@ std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs
 
 // Paths on the command line are relative to where the tool was started; the
 // default settings file is relative to the run directory, as for the demo.
-RunLocation locateRun(const Options& options, bool configGiven) {
-    RunLocation run{options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir),
-                    configGiven ? fs::absolute(options.config) : fs::path(options.config)};
+// `whyNot` says when they cannot be placed.
+RunLocation locateRun(const Options& options, bool configGiven, std::string& whyNot) {
+    RunLocation run{options.runDir.empty() ? executableDirectory() : absoluteFromStart(options.runDir, whyNot),
+                    configGiven ? absoluteFromStart(options.config, whyNot) : fs::path(options.config)};
     if (options.runDir.empty()) {
         // Beside a build's demo, or else installed: then the installed data and settings.
         const RunPaths paths =
@@ -231,20 +223,24 @@ RunLocation locateRun(const Options& options, bool configGiven) {
 // the run directory, the output places and ffmpeg. Ends in the run directory.
 std::optional<Failure> prepareRun(const Options& options, const RunLocation& run, Outputs& outputs,
                                   RouteReading& route) {
+    std::string whyNot;
     if (outputs.pngs)
-        outputs.outDir = fs::absolute(options.outDir);
+        outputs.outDir = absoluteFromStart(options.outDir, whyNot);
     if (outputs.sheet)
-        outputs.sheetFile = fs::absolute(options.sheetFile);
+        outputs.sheetFile = absoluteFromStart(options.sheetFile, whyNot);
     if (outputs.video)
-        outputs.videoFile = fs::absolute(options.videoFile);
+        outputs.videoFile = absoluteFromStart(options.videoFile, whyNot);
+    if (!whyNot.empty())
+        return Failure{kExitBadUsage, whyNot};
 
     if (!options.routeFile.empty() && !(route = readRouteFile(options.routeFile)).ok())
         return Failure{kExitBadUsage, route.error};
-    if (!fs::is_directory(run.runDir / "Shader"))
+    std::error_code shaderError;
+    if (!fs::is_directory(run.runDir / "Shader", shaderError))
         return Failure{kExitBadUsage,
                        "no Shader/ folder in " + run.runDir.string() + "; pass --run-dir the build directory"};
     if (outputs.pngs)
-        if (auto problem = prepareDirectory(outputs.outDir))
+        if (auto problem = prepareOutputDir(outputs.outDir))
             return Failure{kExitBadUsage, "bad --out: " + *problem};
     if (outputs.sheet)
         if (auto problem = prepareOutputFile(outputs.sheetFile))
@@ -420,7 +416,10 @@ int main(int argc, char** argv) {
     std::optional<Shard> shard;
     if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size, shard))
         return fail(*failure);
-    const RunLocation run = locateRun(options, configGiven);
+    std::string whyNot;
+    const RunLocation run = locateRun(options, configGiven, whyNot);
+    if (!whyNot.empty())
+        return fail(kExitBadUsage, whyNot);
     RouteReading route;
     if (const std::optional<Failure> failure = prepareRun(options, run, outputs, route))
         return fail(*failure);
