@@ -18,6 +18,7 @@ struct DemoOptions {
     bool freeCamera = false;
     std::string routeFile;  // empty: the built-in flight
     std::optional<double> renderScale;
+    std::optional<int> msaa;
 };
 
 // The outcome of reading the arguments: run with the options, or print

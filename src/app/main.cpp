@@ -16,6 +16,7 @@
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
 #include "app/frame_options.h"
+#include "app/multisample_target.h"
 #include "app/overlay.h"
 #include "app/overlay_panels.h"
 #include "app/pass_timer.h"
@@ -49,6 +50,7 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
     overlay.addPanel("Time per pass", PassTimesPanel(passTimer));
     FrameTimes frameTimes;
     FrameClock clock;
+    options.msaa = msaaWithinDriverLimit(MSAA);
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
     while (!glfwWindowShouldClose(window)) {
@@ -75,8 +77,10 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
         controls.saveScreenshotIfAsked();
         if (controls.overlayShown) {
             TimedPass timed(timer, FramePass::Overlay);
-            overlay.draw(frameTimes,
-                         currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording()));
+            OverlayReadings readings =
+                currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording());
+            readings.msaaSamples = driver.msaaSamples();
+            overlay.draw(frameTimes, readings);
         }
 
         glfwSwapBuffers(window);
