@@ -182,6 +182,27 @@ TEST_F(Msaa, WithoutSamplesTheFrameMakesNoTargetAndStaysByteForByte) {
     EXPECT_TRUE(frame(0).rgb == before.rgb) << "a frame with MSAA left the next one without it changed";
 }
 
+// The views read and draw over the lit pass's own targets: with MSAA asked
+// for they are drawn as without it, and the plain frame after them still
+// gets its samples.
+TEST_F(Msaa, ViewsStaySingleSampled) {
+    driver_.stepTo(700);
+    for (const FrameView view : {FrameView::Wireframe, FrameView::Overdraw, FrameView::Normals}) {
+        SCOPED_TRACE(frameViewName(view));
+        FrameOptions options;
+        options.view = view;
+        renderDemoFrame(driver_, target_, options);
+        const Frame single = target_.read();
+        options.msaa = 4;
+        renderDemoFrame(driver_, target_, options);
+        EXPECT_TRUE(target_.read().rgb == single.rgb);
+        EXPECT_EQ(driver_.msaaSamples(), 0);
+    }
+    frame(4);
+    EXPECT_EQ(driver_.msaaSamples(), 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // F12 reads the window after the frame: with MSAA that is the resolved
 // frame, and at a render scale the resolved frame scaled up.
 TEST_F(Msaa, TheScreenshotIsTheResolvedFrame) {
