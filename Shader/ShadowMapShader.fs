@@ -223,7 +223,15 @@ void main()
         normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
 #endif
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
-    if (diffuseTexel.a < 0.5)
+    // With several samples a pixel the cut-out's edge becomes the share of
+    // them it covers (alpha to coverage), sharpened to about a pixel so the
+    // leaves do not blur; with one sample it stays a hard test.
+    float coverage = 1.0;
+    if (gl_NumSamples > 1) {
+        coverage = clamp((diffuseTexel.a - 0.5) / max(fwidth(diffuseTexel.a), 1e-4) + 0.5, 0.0, 1.0);
+        if (coverage == 0.0)
+            discard;
+    } else if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
 #ifdef FLAT_COLOUR
     FragColor = vec4(FLAT_COLOUR, 1.0);
@@ -239,7 +247,7 @@ void main()
     return;
 #endif
     if (visibility == 0.0) {
-        FragColor = vec4(FOG_COLOUR, 1.0);   // wholly fogged: no lighting to pay for
+        FragColor = vec4(FOG_COLOUR, coverage);   // wholly fogged: no lighting to pay for
         return;
     }
 
@@ -313,5 +321,5 @@ void main()
     }
 #endif
 
-    FragColor = vec4(mix(FOG_COLOUR, colour, visibility), 1.0);
+    FragColor = vec4(mix(FOG_COLOUR, colour, visibility), coverage);
 }

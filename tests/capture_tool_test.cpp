@@ -18,6 +18,7 @@
 #include "app/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/route_file.h"
+#include "frame_reduction.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -114,7 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--config", "/dev/zero", "--all", "--out", "OUT"},
                                  "--config: /dev/zero is not a regular file"},
                     BadArguments{"RunDirWithoutShaders", {"--run-dir", "/", "--steps", "0", "--out", "OUT"},
-                                 "Shader/"}),
+                                 "Shader/"},
+                    BadArguments{"MsaaThree", {"--msaa", "3", "--steps", "0", "--out", "OUT"}, "--msaa"},
+                    BadArguments{"SupersampleFive", {"--supersample", "5", "--steps", "0", "--out", "OUT"},
+                                 "--supersample"},
+                    BadArguments{"SupersampleZero", {"--supersample", "0", "--steps", "0", "--out", "OUT"},
+                                 "--supersample"},
+                    BadArguments{"ShardBeyondCount", {"--shard", "3/2", "--steps", "0", "--out", "OUT"}, "--shard"},
+                    BadArguments{"ShardZero", {"--shard", "0/2", "--steps", "0", "--out", "OUT"}, "--shard"},
+                    BadArguments{"ShardNotIOverN", {"--shard", "2", "--steps", "0", "--out", "OUT"}, "--shard"},
+                    BadArguments{"ShardOfASheet",
+                                 {"--shard", "1/2", "--steps", "0", "--contact-sheet", "OUT"},
+                                 "--contact-sheet"}),
     [](const testing::TestParamInfo<BadArguments>& info) { return info.param.name; });
 
 struct BadOutput {
@@ -247,6 +259,62 @@ TEST(CaptureTool, RendersAViewWithTechniquesOff) {
     ASSERT_TRUE(plain && normals);
     EXPECT_EQ(normals->width, 64);
     EXPECT_NE(plain->rgb, normals->rgb);
+}
+
+std::vector<std::string> tinyCapture(const TempDir& dir, std::vector<std::string> args) {
+    writeTextFile(dir / "config.ini", tinySettings(64, 48));
+    args.insert(args.begin(), {"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR});
+    return args;
+}
+
+Frame asFrame(const LoadedImage& image) { return Frame{image.width, image.height, image.rgb}; }
+
+// Supersampling renders the frame at twice the size and reduces it: the
+// same as a frame asked for at twice the size, reduced with the same filter.
+TEST(CaptureTool, SupersampleTwoIsTheDoubleSizeFrameReduced) {
+    TempDir dir;
+    const ToolRun supersampled = runCapture(tinyCapture(
+        dir, {"--steps", "700", "--size", "80x45", "--supersample", "2", "--out", (dir / "ss").string()}));
+    const ToolRun large =
+        runCapture(tinyCapture(dir, {"--steps", "700", "--size", "160x90", "--out", (dir / "large").string()}));
+    const ToolRun plain =
+        runCapture(tinyCapture(dir, {"--steps", "700", "--size", "80x45", "--out", (dir / "plain").string()}));
+    ASSERT_EQ(supersampled.exitCode + large.exitCode + plain.exitCode, 0) << supersampled.err << large.err;
+    const auto ss = loadPng(dir / "ss" / "step-00700.png");
+    const auto big = loadPng(dir / "large" / "step-00700.png");
+    const auto one = loadPng(dir / "plain" / "step-00700.png");
+    ASSERT_TRUE(ss && big && one);
+    EXPECT_EQ(ss->width, 80);
+    EXPECT_EQ(ss->height, 45);
+    EXPECT_TRUE(asFrame(*ss).rgb == reduceFrame(asFrame(*big), 2).rgb);
+    EXPECT_NE(ss->rgb, one->rgb) << "--supersample 2 made the plain frame";
+}
+
+// Shards split the frames asked for into contiguous shares: together they
+// are the single run's frames, byte for byte, each written once.
+TEST(CaptureTool, ShardsTogetherAreTheSingleRun) {
+    TempDir dir;
+    const ToolRun whole = runCapture(tinyCapture(dir, {"--all", "--last", "6", "--out", (dir / "whole").string()}));
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const struct {
+        const char* shard;
+        std::vector<int> steps;
+    } shards[] = {{"1/3", {0, 1}}, {"2/3", {2, 3}}, {"3/3", {4, 5, 6}}};
+    for (const auto& s : shards) {
+        const fs::path out = dir / (std::string("shard-") + s.shard[0]);
+        const ToolRun run = runCapture(tinyCapture(dir, {"--all", "--last", "6", "--shard", s.shard, "--out", out.string()}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
+                  static_cast<long>(s.steps.size()))
+            << s.shard;
+        for (int step : s.steps) {
+            char name[32];
+            std::snprintf(name, sizeof name, "step-%05d.png", step);
+            EXPECT_EQ(readTextFile(out / name), readTextFile(dir / "whole" / name)) << s.shard << ' ' << name;
+        }
+    }
+    const ToolRun empty = runCapture(tinyCapture(dir, {"--steps", "0", "--shard", "1/2", "--out", (dir / "e").string()}));
+    expectOneClearLine(empty, "holds no frames");
 }
 
 // A route file holding the built-in flight's first poses is flown exactly as

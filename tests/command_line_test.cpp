@@ -123,6 +123,30 @@ TEST(CommandLine, HelpListsEveryOption) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
+TEST(CommandLine, MsaaTakesZeroTwoFourOrEightAndRefusesTheRest) {
+    const struct {
+        const char* value;
+        int samples;  // -1: refused
+    } cases[] = {{"0", 0}, {"2", 2}, {"4", 4}, {"8", 8}, {"3", -1}, {"16", -1}, {"4x", -1}, {"", -1}, {"-2", -1}};
+    for (const auto& c : cases) {
+        resetProcessState();
+        const CommandLine result = parseCommandLine({"--msaa", c.value});
+        if (c.samples < 0) {
+            EXPECT_EQ(result.action, Action::Refuse) << c.value;
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.text.rfind("skaldmark-demo: --msaa", 0), 0u) << result.text;
+            continue;
+        }
+        ASSERT_EQ(result.action, Action::Run) << c.value << result.text;
+        MSAA = 4;
+        applyDemoOptions(result.options);
+        EXPECT_EQ(MSAA, c.samples) << c.value;
+    }
+    resetProcessState();
+    applyDemoOptions(parseCommandLine({}).options);
+    EXPECT_EQ(MSAA, 0) << "MSAA changed without --msaa";
+}
+
 // The options override only what they name: settings from the file stay.
 TEST(CommandLine, OptionsLeaveTheOtherSettingsAsTheFileSetThem) {
     resetProcessState();

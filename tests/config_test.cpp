@@ -195,6 +195,34 @@ TEST(LoadConfig, RenderScaleIsReadFromGraphicsWithinItsRange) {
     resetProcessState();
 }
 
+TEST(LoadConfig, MsaaIsZeroTwoFourOrEightAndAnythingElseIsZeroWithOneLine) {
+    const struct {
+        const char* ini;
+        int expected;
+        const char* output;
+    } cases[] = {
+        {"", 0, ""},
+        {"[Graphics]\nMSAA=4\n", 4, ""},
+        {"[Graphics]\nMSAA=8\n", 8, ""},
+        {"[Graphics]\nMSAA=2\n", 2, ""},
+        {"[Controls]\nMSAA=4\n", 0, ""},
+        {"[Graphics]\nMSAA=3\n", 0, "MSAA 3 is not one of 0, 2, 4 or 8; using 0\n"},
+        {"[Graphics]\nMSAA=-4\n", 0, "MSAA -4 is not one of 0, 2, 4 or 8; using 0\n"},
+        {"[Graphics]\nMSAA=4294967300\n", 0, "MSAA 4294967300 is not one of 0, 2, 4 or 8; using 0\n"},
+    };
+    for (const auto& c : cases) {
+        resetProcessState();
+        MSAA = 2;  // every readable file sets it, to the default when absent
+        TempDir dir;
+        writeTextFile(dir / "config.ini", c.ini);
+        testing::internal::CaptureStdout();
+        loadConfig((dir / "config.ini").string());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.ini;
+        EXPECT_EQ(MSAA, c.expected) << c.ini;
+    }
+    resetProcessState();
+}
+
 struct WindowSizeCase {
     int width, height;
     bool fits;

@@ -44,7 +44,7 @@ TEST(OverlayText, ShowsEveryReading) {
     for (const char* part : {"fixed step: 1/60 s, 1234 taken", "route flown: 50.0 % (1848 of 3696)",
                              "camera at (1.50, -2.25, 30.00)", "looking (0.000, 0.500, -1.000)",
                              "renderer: llvmpipe (LLVM 15.0.6, 256 bits)", "variant: quick",
-                             "frame: 1280x720, render scale 0.50"})
+                             "frame: 1280x720, render scale 0.50, MSAA off"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
 
     r.routeLength = 0;
@@ -53,6 +53,9 @@ TEST(OverlayText, ShowsEveryReading) {
     const std::string free = overlayText(r, "x");
     EXPECT_NE(free.find("route: none (recording)"), std::string::npos) << free;
     EXPECT_NE(free.find("variant: full"), std::string::npos) << free;
+
+    r.msaaSamples = 4;
+    EXPECT_NE(overlayText(r, "x").find("render scale 0.50, MSAA 4x"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/config.h"
+#include "app/multisample_target.h"
 #include "app/one_line.h"
 
 #ifndef SKALDMARK_VERSION
@@ -25,6 +26,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     DemoOptions& options = result.options;
     std::string size;
     double renderScale = kDefaultRenderScale;
+    std::string msaa;
 
     CLI::App app{"Flies the camera through the Skaldmark village, or lets you walk it with --free-camera.\n"
                  "Options override the settings file for this run.",
@@ -48,6 +50,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                       ->type_name("S");
     app.add_flag("--startup-profile", options.startupProfile,
                  "Print where the start-up's time went, stage by stage, after the first frame");
+    auto* msaaOption =
+        app.add_option("--msaa", msaa, "Samples a pixel for smooth edges: 0 (off, the default), 2, 4 or 8")
+            ->type_name("N");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -76,6 +81,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                           app);
         options.renderScale = renderScale;
     }
+    if (msaaOption->count() > 0) {
+        const int samples = msaaChoiceNamed(msaa);
+        if (samples < 0)
+            return refuse(options, "--msaa: " + msaa + " is not one of 0, 2, 4 or 8", app);
+        options.msaa = samples;
+    }
     return result;
 }
 
@@ -97,4 +108,6 @@ void applyDemoOptions(const DemoOptions& options) {
         AUTOMATIC_CAMERA_MOVEMENT = 1;
     if (options.renderScale)
         RENDER_SCALE = *options.renderScale;
+    if (options.msaa)
+        MSAA = *options.msaa;
 }

@@ -19,6 +19,7 @@ struct DemoOptions {
     std::string routeFile;  // empty: the built-in flight
     std::optional<double> renderScale;
     bool startupProfile = false;  // print the start-up's stages after the first frame
+    std::optional<int> msaa;
 };
 
 // The outcome of reading the arguments: run with the options, or print

@@ -1,4 +1,5 @@
 #include "app/config.h"
+#include "app/multisample_target.h"
 
 #include <INIReader.h>
 
@@ -15,6 +16,7 @@ int AUTOMATIC_CAMERA_MOVEMENT = 1;
 double CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
 int CURSOR_DISABLED = 0;
 double RENDER_SCALE = kDefaultRenderScale;
+int MSAA = 0;
 
 namespace {
 
@@ -35,6 +37,13 @@ double acceptedRenderScale(double scale) {
     std::cout << "RENDER_SCALE " << scale << " is outside the accepted range " << kMinRenderScale << " to "
               << kMaxRenderScale << "; using " << kDefaultRenderScale << std::endl;
     return kDefaultRenderScale;
+}
+
+long acceptedMsaa(long samples) {
+    if (samples >= 0 && samples <= 8 && isMsaaChoice(static_cast<int>(samples)))
+        return samples;
+    std::cout << "MSAA " << samples << " is not one of 0, 2, 4 or 8; using 0" << std::endl;
+    return 0;
 }
 
 bool reportCannotLoad(const std::string& fileName) {
@@ -71,6 +80,7 @@ bool loadConfig(const std::string& fileName) {
     WINDOW_WIDTH = static_cast<int>(reader.GetInteger("Graphics", "WINDOW_WIDTH", 1920));
     QUICK_RENDER = static_cast<int>(reader.GetInteger("Graphics", "QUICK_RENDER", 0));
     RENDER_SCALE = acceptedRenderScale(reader.GetReal("Graphics", "RENDER_SCALE", kDefaultRenderScale));
+    MSAA = static_cast<int>(acceptedMsaa(reader.GetInteger("Graphics", "MSAA", 0)));
     AUTOMATIC_CAMERA_MOVEMENT = static_cast<int>(reader.GetInteger("Controls", "AUTOMATIC_CAMERA_MOVEMENT", 1));
     CAMERA_MOVEMENT_SPEED = acceptedMovementSpeed(
         reader.GetReal("Controls", "CAMERA_MOVEMENT_SPEED", kDefaultCameraMovementSpeed));
@@ -91,4 +101,5 @@ void resetConfig() {
     CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
     CURSOR_DISABLED = 0;
     RENDER_SCALE = kDefaultRenderScale;
+    MSAA = 0;
 }

@@ -17,6 +17,8 @@ extern int CURSOR_DISABLED;
 // Share of the window's size each side of the frame is rendered at before it
 // is scaled up into the window: 1 renders straight into the window.
 extern double RENDER_SCALE;
+// Samples a pixel of the lit pass: 0 (one sample, the default), 2, 4 or 8.
+extern int MSAA;
 
 // Accepted range of CAMERA_MOVEMENT_SPEED, the spline step of every path.
 // Below the minimum the paths grow past ~90,000 points and start-up crawls.

@@ -46,6 +46,9 @@ std::optional<FrameView> frameViewNamed(std::string_view name);
 struct FrameOptions {
     std::array<bool, kTechniqueCount> techniques{true, true, true, true, true, true, true, true};
     FrameView view = FrameView::Picture;
+    // Samples a pixel the lit pass asks for (0, 2, 4 or 8; 0: one, no
+    // multisampled target at all).
+    int msaa = 0;
 
     bool uses(Technique technique) const { return techniques[static_cast<int>(technique)]; }
     void set(Technique technique, bool on) { techniques[static_cast<int>(technique)] = on; }

@@ -18,6 +18,7 @@
 #include "app/frame_times.h"
 #include "app/frame_options.h"
 #include "app/loading_screen.h"
+#include "app/multisample_target.h"
 #include "app/overlay.h"
 #include "app/overlay_panels.h"
 #include "app/pass_timer.h"
@@ -72,6 +73,7 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
     firstFrame.emplace("first frame, with the driver's variant compiles");
     FrameTimes frameTimes;
     FrameClock clock;
+    options.msaa = msaaWithinDriverLimit(MSAA);
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
     while (!glfwWindowShouldClose(window)) {
@@ -98,8 +100,10 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
         controls.saveScreenshotIfAsked();
         if (controls.overlayShown) {
             TimedPass timed(timer, FramePass::Overlay);
-            overlay.draw(frameTimes,
-                         currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording()));
+            OverlayReadings readings =
+                currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording());
+            readings.msaaSamples = driver.msaaSamples();
+            overlay.draw(frameTimes, readings);
         }
 
         glfwSwapBuffers(window);

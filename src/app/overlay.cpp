@@ -53,13 +53,16 @@ std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
                       std::min(r.routeStep, r.routeLength), r.routeLength);
     else
         std::snprintf(route, sizeof route, "route: none%s", r.recording ? " (recording)" : "");
+    char msaa[16] = "off";
+    if (r.msaaSamples > 0)
+        std::snprintf(msaa, sizeof msaa, "%dx", r.msaaSamples);
     std::snprintf(text, sizeof text,
                   "fixed step: 1/60 s, %lu taken\n%s\n"
                   "camera at (%.2f, %.2f, %.2f)\nlooking (%.3f, %.3f, %.3f)\n"
-                  "renderer: %s\nvariant: %s\nframe: %dx%d, render scale %.2f",
+                  "renderer: %s\nvariant: %s\nframe: %dx%d, render scale %.2f, MSAA %s",
                   r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
                   r.direction.z, renderer.c_str(), r.quickVariant ? "quick" : "full", r.frame.width, r.frame.height,
-                  r.renderScale);
+                  r.renderScale, msaa);
     return text;
 }
 

@@ -22,6 +22,7 @@ struct OverlayReadings {
     bool quickVariant = false;
     FramebufferSize frame{0, 0};     // the window's
     double renderScale = 1;
+    int msaaSamples = 0;             // the lit pass's target really has (0: one sample)
     bool recording = false;
 };
 

@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/frame_views.h"
 #include "app/pass_timer.h"
+#include "app/multisample_target.h"
 #include "app/render_state.h"
 #include "app/scaled_render.h"
 #include "camera/camera.h"
@@ -95,10 +96,28 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scaled.bindForScene(*this, size);
+    // The views read and draw over the lit pass's own targets, so they stay
+    // single-sampled.
+    const bool multisampled = options.msaa > 0 && options.view == FrameView::Picture;
+    const unsigned int resolved = litFramebuffer;
+    if (multisampled) {
+        if (!multisample)
+            multisample = std::make_unique<MultisampleTarget>();
+        const FramebufferSize lit = litSize ? *litSize : size;
+        multisample->bindForScene(lit, options.msaa);
+        litFramebuffer = multisample->framebuffer();
+        litSize = lit;
+    }
+    msaaSamples_ = multisampled ? multisample->samples() : 0;
     renderPasses(options);
     {
         TimedPass timed(timer_, FramePass::EnvironmentObjects);
         drawEnvironmentObjects(options);
+    }
+    // Resolved before the views, the scale-up and anything that reads the frame.
+    if (multisampled) {
+        multisample->resolveInto(resolved);
+        litFramebuffer = resolved;
     }
     if (!options.plain())
         views().afterScene(options, *this, litSize ? *litSize : framebufferSize());
@@ -109,6 +128,8 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     }
     timer_ = nullptr;
 }
+
+int SceneDriver::msaaSamples() const { return msaaSamples_; }
 
 void SceneDriver::setRenderSwitches() {
     if (!scene->gameObjects.empty()) {
@@ -145,10 +166,15 @@ void SceneDriver::renderPasses(const FrameOptions& options) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowCubeMap = shadowMap->depthCubeMap;
     glEnable(GL_CULL_FACE);
+    const bool alphaToCoverage = multisample && litFramebuffer == multisample->framebuffer();
+    if (alphaToCoverage)
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     if (options.plain())
         scene->render(SHADOW_SHADER);
     else
         views().litPass(options, *scene);
+    if (alphaToCoverage)
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glDisable(GL_CULL_FACE);
 }
 
@@ -180,5 +206,7 @@ void SceneDriver::shutdown() {
     // Called after the context is gone: the filter's GL objects are left to
     // the end of the process, not deleted without a context.
     static_cast<void>(shadowFilter.release());
+    if (multisample)
+        multisample->abandon();
     shadowMap.reset();
 }

@@ -15,6 +15,7 @@ class EnvironmentCapture;
 class ScaledRender;
 class FrameViews;
 class PassTimer;
+class MultisampleTarget;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
@@ -45,16 +46,19 @@ public:
 
     // One whole frame into `framebuffer` (0: the window) of `size`: render
     // switches, clear, shadow and lit passes, the environment-mapped objects,
-    // through `scaled`'s smaller target when it is active. The lit pass covers
-    // the frame and the main camera takes its aspect. Given a `timer`, each
-    // pass is timed into it; without one the frame makes no timing calls.
+    // through `scaled`'s smaller target when it is active and through a
+    // multisampled one when `options` ask for MSAA, resolved before the
+    // scale-up. The lit pass covers the frame and the main camera takes its
+    // aspect. Given a `timer`, each pass is timed into it; without one the
+    // frame makes no timing calls.
     void renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
                      const FrameOptions& options = {}, PassTimer* timer = nullptr);
 
     // Frame step 1, before the window is cleared.
     void setRenderSwitches();
     // Frame steps 2 and 3: the shadow depth pass, then the lit pass, with the
-    // programs and into the target that `options` ask for.
+    // programs and into the target that `options` ask for (the leaves'
+    // cut-outs as coverage when it draws into several samples).
     void renderPasses(const FrameOptions& options = {});
     // After the lit pass: the environment-mapped objects with their cube maps
     // (lit like the others when `options` say so).
@@ -70,6 +74,9 @@ public:
     void followFramebuffer(FramebufferSize size);
     FramebufferSize framebufferSize() const;
 
+    // Samples a pixel the last frame's lit pass really had (0: not multisampled).
+    int msaaSamples() const;
+
     // Framebuffer the lit pass draws into: the window's (0) for the demo, an
     // offscreen one for headless capture.
     unsigned int litFramebuffer = 0;
@@ -80,6 +87,7 @@ public:
     std::unique_ptr<ShadowMap> shadowMap;
     std::unique_ptr<ShadowFilter> shadowFilter;
     std::vector<EnvironmentCapture> captures;
+    std::unique_ptr<MultisampleTarget> multisample;  // made by the first frame that asks for MSAA
 
 private:
     // What the frame options need beyond the plain frame, made on first use.
@@ -90,6 +98,7 @@ private:
     PassTimer* timer_ = nullptr;  // the frame's, while it renders
     bool flyingRecordedRoute_ = false;
     unsigned long stepsTaken_ = 0;
+    int msaaSamples_ = 0;
     bool framebufferHanded_ = false;
     FramebufferSize framebuffer_{0, 0};
 };

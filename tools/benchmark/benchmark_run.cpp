@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/multisample_target.h"
 #include "app/frame_times.h"
 #include "app/overlay.h"
 #include "app/pass_timer.h"
@@ -167,7 +168,10 @@ public:
 
 private:
     void demoFrame(std::size_t i, PassTimer* timer = nullptr) {
-        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height}, {}, timer);
+        FrameOptions frameOptions;
+        frameOptions.msaa = msaa;
+        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height}, frameOptions,
+                           timer);
         if (overlay) {
             TimedPass timed(timer, FramePass::Overlay);
             overlayTimes.add(0.25f);
@@ -213,9 +217,11 @@ private:
     int primitiveChecks = 0;
     int primitiveMismatches = 0;
     bool csvWritten = false;
+    int msaa = 0;  // options.msaa within the driver's limit
 };
 
 bool BenchmarkRun::prepare() {
+    msaa = msaaWithinDriverLimit(options.msaa);
     std::string error;
     for (std::size_t i = 0; i < sizeCount; ++i)
         if (!targets[i].create(options.sizes[i].width, options.sizes[i].height, error)) {

@@ -81,6 +81,8 @@ void addOptions(CLI::App& app, CommandLine& line) {
                    "Render the demo frames at this share of their size and scale them up, as the demo does")
         ->check(notANumberRefused())
         ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
+    app.add_option("--msaa", bench.msaa, "Draw the demo frames' lit pass with this many samples a pixel, resolved")
+        ->check(CLI::IsMember({0, 2, 4, 8}));
     app.add_flag("--overlay", line.overlay, "Draw the demo's F1 overlay over every demo frame");
     app.add_flag("--soak", line.soak, "Soak instead: every fixed step, small frames, resident memory checked");
     app.add_option("--soak-size", line.soakSizeText, "Frame size of the soak");

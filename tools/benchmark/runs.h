@@ -29,6 +29,8 @@ struct BenchmarkOptions {
     std::string comparePrograms;
     // Demo frames at this render scale (below 1: drawn smaller, scaled up).
     double renderScale = 1.0;
+    // Samples a pixel of the demo frames' lit pass (0: one, as by default).
+    int msaa = 0;
     // Non-null: the F1 overlay is drawn over every demo frame, as shown.
     GLFWwindow* overlayWindow = nullptr;
 };

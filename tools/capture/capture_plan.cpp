@@ -67,3 +67,27 @@ std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writ
         frames.push_back(entry.second);
     return frames;
 }
+
+std::optional<Shard> parseShard(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    const auto number = [](const std::string& digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoi(digits);
+    };
+    const std::optional<int> index = number(text.substr(0, slash));
+    const std::optional<int> count = number(text.substr(slash + 1));
+    if (!index || !count || *index < 1 || *index > *count || *count > kMaxShards)
+        return std::nullopt;
+    return Shard{*index, *count};
+}
+
+std::vector<PlannedFrame> shareOf(const std::vector<PlannedFrame>& plan, Shard shard) {
+    const std::size_t total = plan.size();
+    const auto boundary = [&](int i) { return total * static_cast<std::size_t>(i) / static_cast<std::size_t>(shard.count); };
+    return {plan.begin() + static_cast<std::ptrdiff_t>(boundary(shard.index - 1)),
+            plan.begin() + static_cast<std::ptrdiff_t>(boundary(shard.index))};
+}

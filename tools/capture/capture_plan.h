@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 // Highest fixed step the tool accepts; frame files carry five digits.
@@ -48,3 +50,17 @@ constexpr int kStepsPerSecond = 60;
 // `videoLast` >= 0, every `videoStride`-th step from 0 to `videoLast` for the video.
 std::vector<PlannedFrame> planFrames(const std::vector<int>& selected, bool writePngs, bool sheet, int videoLast,
                                      int videoStride = 1);
+
+// One of several contiguous shares of a plan, for renders spread over
+// machines: shard `index` (1 to `count`) of `count`. The shares differ in
+// length by at most one frame and together are the plan, in order.
+struct Shard {
+    int index = 1;
+    int count = 1;
+};
+constexpr int kMaxShards = 1000;
+
+// "I/N" with 1 <= I <= N <= kMaxShards; nothing for anything else.
+std::optional<Shard> parseShard(const std::string& text);
+
+std::vector<PlannedFrame> shareOf(const std::vector<PlannedFrame>& plan, Shard shard);

@@ -2,6 +2,7 @@
 // advances the flight by fixed steps only (no wall clock) and renders the
 // chosen steps with the demo's own passes to PNG files, a contact sheet or a
 // video. See --help.
+#include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <IL/il.h>
 #include <IL/ilu.h>
@@ -18,6 +19,8 @@
 #include "app/config.h"
 #include "app/frame_options.h"
 #include "app/frame_size.h"
+#include "app/multisample_target.h"
+#include "app/one_line.h"
 #include "app/output_dir.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
@@ -25,6 +28,7 @@
 #include "camera/route_file.h"
 #include "capture_plan.h"
 #include "contact_sheet.h"
+#include "frame_reduction.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
@@ -55,6 +59,10 @@ struct Options {
     int fps = kStepsPerSecond;
     std::string view = std::string(frameViewName(FrameView::Picture));
     std::vector<std::string> without;
+    int msaa = -1;  // -1: the settings' MSAA
+    int supersample = 1;
+    std::string shard;
+    bool renderer = false;
 };
 
 std::vector<std::string> techniqueNames() {
@@ -160,6 +168,16 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
         ->check(CLI::IsMember(techniqueNames()));
     app.add_option("--route", options.routeFile,
                    "Route file recorded in the demo (R with the free camera) to fly instead of the built-in one");
+    app.add_option("--msaa", options.msaa, "Samples a pixel for smooth edges: 0, 2, 4 or 8 (default: the settings')")
+        ->check(CLI::IsMember({0, 2, 4, 8}));
+    app.add_option("--supersample", options.supersample,
+                   "Render each frame K times larger each way and reduce it with a Lanczos filter (1 to 4, default 1)")
+        ->check(CLI::Range(1, kMaxSupersample));
+    app.add_option("--shard", options.shard,
+                   "Render only the I-th of N equal, contiguous shares of the frames asked for (e.g. 2/4), "
+                   "for a render spread over machines");
+    app.add_flag("--renderer", options.renderer,
+                 "Print the OpenGL renderer this machine gives (frames match only where it is the same) and exit");
 
     if (const std::optional<int> exitNow = parseToolCommandLine(app, argc, argv))
         return exitNow;
@@ -167,12 +185,23 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
     return std::nullopt;
 }
 
+// What --renderer prints: the renderer's name, as the overlay shows it.
+int printRenderer() {
+    std::string error;
+    if (!openHiddenContext(64, 64, "skaldmark-capture", error))
+        return fail(kExitFailed, error);
+    std::cout << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << std::endl;
+    glfwTerminate();
+    return 0;
+}
+
 bool stepsSelected(const Options& options) {
     return !options.selection.steps.empty() || options.selection.every > 0 || options.selection.all;
 }
 
-// The pairings of options that make a capture, and the frame size.
-std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs, std::optional<FrameSize>& size) {
+// The pairings of options that make a capture, the frame size and the shard.
+std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs, std::optional<FrameSize>& size,
+                                        std::optional<Shard>& shard) {
     const bool selected = stepsSelected(options);
     outputs.pngs = !options.outDir.empty();
     outputs.sheet = !options.sheetFile.empty();
@@ -188,6 +217,13 @@ std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs
     if (!options.size.empty() && !(size = parseFrameSize(options.size)))
         return Failure{kExitBadUsage,
                        "bad --size " + options.size + ": give the width and height as WxH, e.g. 1280x720"};
+    if (!options.shard.empty()) {
+        if (!(shard = parseShard(options.shard)))
+            return Failure{kExitBadUsage, "bad --shard " + options.shard + ": give I/N with 1 <= I <= N <= " +
+                                              std::to_string(kMaxShards) + ", e.g. 2/4"};
+        if (outputs.sheet)
+            return Failure{kExitBadUsage, "--contact-sheet spans every chosen step; it cannot be split by --shard"};
+    }
     return std::nullopt;
 }
 
@@ -262,7 +298,8 @@ public:
         : options_(options), outputs_(outputs), frameOptions_(frameOptionsOf(options)) {}
 
     // The settings, the camera's paths and the frames to render.
-    std::optional<Failure> plan(const fs::path& config, const RouteReading& route, std::optional<FrameSize> size);
+    std::optional<Failure> plan(const fs::path& config, const RouteReading& route, std::optional<FrameSize> size,
+                                std::optional<Shard> shard);
     // The context, the scene, the target and the sheet's and video's sinks.
     std::optional<Failure> start();
     // Steps the scene through the plan, rendering and handing out each frame.
@@ -286,7 +323,7 @@ private:
 };
 
 std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReading& route,
-                                        std::optional<FrameSize> size) {
+                                        std::optional<FrameSize> size, std::optional<Shard> shard) {
     loadConfig(config.string());
     // --size changes the frames, not the settings: the lit pass and the
     // camera follow the target they draw into.
@@ -305,6 +342,13 @@ std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReadi
     if (AUTOMATIC_CAMERA_MOVEMENT == 0 && plan_.back().step > 0)
         return Failure{kExitBadUsage, "AUTOMATIC_CAMERA_MOVEMENT is 0 in " + config.string() +
                                           ": the demo never steps, so only step 0 exists"};
+    if (shard) {
+        const std::size_t whole = plan_.size();
+        plan_ = shareOf(plan_, *shard);
+        if (plan_.empty())
+            return Failure{kExitBadUsage, "--shard " + options_.shard + " holds no frames: only " +
+                                              std::to_string(whole) + " are asked for"};
+    }
     return std::nullopt;
 }
 
@@ -316,13 +360,16 @@ std::optional<Failure> CaptureRun::start() {
     iluInit();
     driver_.buildScene();
     driver_.captureEnvironments();
+    frameOptions_.msaa = msaaWithinDriverLimit(options_.msaa >= 0 ? options_.msaa : MSAA);
 
-    if (!target_.create(frameSize_.width, frameSize_.height, error))
-        return Failure{kExitFailed, error};
+    // Supersampled frames are rendered larger and reduced to the frame size.
+    const int factor = options_.supersample;
+    if (!target_.create(frameSize_.width * factor, frameSize_.height * factor, error))
+        return Failure{kExitFailed, factor > 1 ? error + " (with --supersample " + std::to_string(factor) + ")" : error};
     if (outputs_.sheet)
-        sheet_.emplace(spreadEvenly(chosen_, kMaxSheetFrames).size(), target_.width, target_.height);
+        sheet_.emplace(spreadEvenly(chosen_, kMaxSheetFrames).size(), frameSize_.width, frameSize_.height);
     if (outputs_.video &&
-        !video_.open(outputs_.ffmpeg, outputs_.videoFile.string(), target_.width, target_.height, options_.fps,
+        !video_.open(outputs_.ffmpeg, outputs_.videoFile.string(), frameSize_.width, frameSize_.height, options_.fps,
                      &error))
         return Failure{kExitFailed, "cannot write " + outputs_.videoFile.string() + " (" + error + ")"};
     return std::nullopt;
@@ -333,7 +380,7 @@ std::optional<Failure> CaptureRun::renderPlan() {
     for (const PlannedFrame& planned : plan_) {
         driver_.stepTo(static_cast<unsigned long>(planned.step));
         renderDemoFrame(driver_, target_, frameOptions_);
-        const Frame frame = target_.read();
+        const Frame frame = reduceFrame(target_.read(), options_.supersample);
 
         if (planned.writePng) {
             const fs::path file = outputs_.outDir / frameFileName(planned.step);
@@ -390,9 +437,12 @@ int main(int argc, char** argv) {
     bool configGiven = false;
     if (const std::optional<int> exitNow = parseCommandLine(argc, argv, options, configGiven))
         return *exitNow;
+    if (options.renderer)
+        return printRenderer();
     Outputs outputs;
     std::optional<FrameSize> size;
-    if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size))
+    std::optional<Shard> shard;
+    if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size, shard))
         return fail(*failure);
     std::string whyNot;
     const RunLocation run = locateRun(options, configGiven, whyNot);
@@ -403,7 +453,7 @@ int main(int argc, char** argv) {
         return fail(*failure);
 
     CaptureRun capture(options, outputs);
-    if (const std::optional<Failure> failure = capture.plan(run.config, route, size))
+    if (const std::optional<Failure> failure = capture.plan(run.config, route, size, shard))
         return fail(*failure);
     std::optional<Failure> failure = capture.start();
     if (!failure)

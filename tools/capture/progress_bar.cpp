@@ -1,7 +1,6 @@
 #include "progress_bar.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -19,26 +18,32 @@ std::string minutesAndSeconds(double seconds) {
 ProgressBar::ProgressBar(std::size_t totalFrames, std::ostream& out, bool terminal)
     : total_(totalFrames), out_(out), terminal_(terminal), shown_(totalFrames >= kFramesWorthABar) {}
 
-void ProgressBar::frameDone(int step) {
+std::string ProgressBar::readings(int step, double elapsed) const {
+    const double fraction = static_cast<double>(done_) / static_cast<double>(total_);
+    const double remaining = elapsed / fraction - elapsed;
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.2f", elapsed > 0 ? static_cast<double>(done_) / elapsed : 0.0);
+    return std::to_string(done_) + '/' + std::to_string(total_) + " frames, step " + std::to_string(step) + ", " +
+           rate + " frames/s, " + minutesAndSeconds(remaining) + " left";
+}
+
+void ProgressBar::frameDone(int step, Clock::time_point now) {
     ++done_;
     if (!shown_)
         return;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
     const double fraction = static_cast<double>(done_) / static_cast<double>(total_);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double remaining = elapsed / fraction - elapsed;
     if (terminal_) {
         const int filled = static_cast<int>(fraction * kBarWidth);
         out_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-             << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << done_ << '/' << total_
-             << " frames, step " << step << ", " << minutesAndSeconds(remaining) << " left " << std::flush;
+             << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << readings(step, elapsed)
+             << ' ' << std::flush;
         return;
     }
-    const int tenth = static_cast<int>(fraction * 10);
-    if (tenth > lastTenth_) {
-        lastTenth_ = tenth;
-        out_ << "capture: " << tenth * 10 << "% (" << done_ << '/' << total_ << " frames, step " << step << ", "
-             << minutesAndSeconds(remaining) << " left)" << std::endl;
-    }
+    if (done_ < total_ && std::chrono::duration<double>(now - lastLine_).count() < kSecondsBetweenLines)
+        return;
+    lastLine_ = now;
+    out_ << "capture: " << static_cast<int>(fraction * 100) << "% (" << readings(step, elapsed) << ')' << std::endl;
 }
 
 void ProgressBar::finish() {
