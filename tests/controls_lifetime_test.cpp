@@ -12,6 +12,7 @@ namespace {
 
 void noKey(GLFWwindow*, int, int, int, int) {}
 void noFocus(GLFWwindow*, int) {}
+void noEnter(GLFWwindow*, int) {}
 
 using ControlsLifetimeTest = GLTest;
 
@@ -31,8 +32,10 @@ TEST_F(ControlsLifetimeTest, LeaveNothingOnTheWindowWhenGone) {
         // Setting a callback hands back the one it replaces.
         EXPECT_EQ(glfwSetKeyCallback(window, noKey), nullptr);
         EXPECT_EQ(glfwSetWindowFocusCallback(window, noFocus), nullptr);
+        EXPECT_EQ(glfwSetCursorEnterCallback(window, noEnter), nullptr);
         glfwSetKeyCallback(window, nullptr);
         glfwSetWindowFocusCallback(window, nullptr);
+        glfwSetCursorEnterCallback(window, nullptr);
         glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     }
     AUTOMATIC_CAMERA_MOVEMENT = automatic;

@@ -51,6 +51,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     auto* msaaOption =
         app.add_option("--msaa", msaa, "Samples a pixel for smooth edges: 0 (off, the default), 2, 4 or 8")
             ->type_name("N");
+    app.add_flag("--startup-profile", options.startupProfile,
+                 "Print where the start-up's time went, stage by stage, after the first frame");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -19,6 +19,7 @@ struct DemoOptions {
     std::string routeFile;  // empty: the built-in flight
     std::optional<double> renderScale;
     std::optional<int> msaa;
+    bool startupProfile = false;  // print the start-up's stages after the first frame
 };
 
 // The outcome of reading the arguments: run with the options, or print

@@ -24,12 +24,14 @@ Controls::Controls(GLFWwindow* window, std::filesystem::path outputDir, FrameOpt
         return;
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
     glfwSetWindowFocusCallback(window, onFocus);
+    glfwSetCursorEnterCallback(window, onCursorEnter);
     placeAtRouteStart(mainCamera);
 }
 
 Controls::~Controls() {
     glfwSetKeyCallback(window_, nullptr);
     glfwSetWindowFocusCallback(window_, nullptr);
+    glfwSetCursorEnterCallback(window_, nullptr);
     if (glfwGetWindowUserPointer(window_) == this)
         glfwSetWindowUserPointer(window_, nullptr);
 }
@@ -84,6 +86,15 @@ void Controls::toggleRecording() {
 
 void Controls::onFocus(GLFWwindow* window, int focused) {
     if (focused)
+        static_cast<Controls*>(glfwGetWindowUserPointer(window))->cursorCaptured_ = false;
+}
+
+// Capturing the cursor moves the pointer into the window's middle, and
+// entering the window puts the captured cursor at the pointer's place there:
+// a jump, not a turn. When the window already had the focus (the loading
+// screen took that event), no focus event comes after the capture to mark it.
+void Controls::onCursorEnter(GLFWwindow* window, int entered) {
+    if (entered)
         static_cast<Controls*>(glfwGetWindowUserPointer(window))->cursorCaptured_ = false;
 }
 

@@ -59,6 +59,7 @@ public:
 private:
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
     static void onFocus(GLFWwindow* window, int focused);
+    static void onCursorEnter(GLFWwindow* window, int entered);
     void toggleRecording();
     void toggleCursor();
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/config.h"
 #include "app/console_wait.h"
@@ -17,12 +18,15 @@
 #include "app/frame_times.h"
 #include "app/frame_options.h"
 #include "app/multisample_target.h"
+#include "app/loading_screen.h"
 #include "app/overlay.h"
 #include "app/overlay_panels.h"
 #include "app/pass_timer.h"
+#include "app/progress_line.h"
 #include "app/scaled_render.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
+#include "gpu/startup_profile.h"
 
 namespace {
 
@@ -37,9 +41,25 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     windowFramebuffer = {width, height};
 }
 
+// Builds the scene and its reflections with the loading screen up; false
+// when the window was closed or Escape pressed meanwhile.
+bool buildWithProgress(SceneDriver& driver) {
+    LoadingScreen loading(window);
+    ProgressLine line;
+    const bool built = driver.buildScene([&](int done, int total) {
+        line.show(done, total);
+        return loading.show(done, total);
+    });
+    if (built)
+        driver.captureEnvironments();
+    return built;
+}
+
 // Runs frames until the window is asked to close. What it makes (the
 // overlay, the scaled target) is gone when it returns, before the context.
-void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
+// Start-up ends with the first frame shown; the profile is printed then.
+void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, bool printStartupProfile) {
+    startupProfile().enter("controls and overlay");
     FrameOptions options;
     Controls controls(window, outputDir, options);
     ScaledRender scaled(RENDER_SCALE);
@@ -48,6 +68,9 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
     Overlay overlay(window);
     overlay.addPanel("Switches and view", [&options] { frameOptionsPanel(options); });
     overlay.addPanel("Time per pass", PassTimesPanel(passTimer));
+    startupProfile().leave();
+    std::optional<StartupStage> firstFrame;
+    firstFrame.emplace("first frame, with the driver's variant compiles");
     FrameTimes frameTimes;
     FrameClock clock;
     options.msaa = msaaWithinDriverLimit(MSAA);
@@ -84,6 +107,12 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
         }
 
         glfwSwapBuffers(window);
+        if (firstFrame) {
+            firstFrame.reset();
+            startupProfile().finish();
+            if (printStartupProfile)
+                startupProfile().print(std::cout);
+        }
         glfwPollEvents();
     }
 }
@@ -91,10 +120,14 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    startupProfile().start();
+    startupProfile().enter("settings and command line");
     const DemoStart start = prepareDemo(argc, argv);
+    startupProfile().leave();
     if (start.exitNow)
         return *start.exitNow;
 
+    startupProfile().enter("window and context");
     if (!glfwInit()) {
         std::cout << "Failed to init glfw" << std::endl;
         waitForKeyPressIfInteractive();
@@ -120,18 +153,20 @@ int main(int argc, char** argv) {
 
     SceneDriver driver;
     driver.followFramebuffer(windowFramebuffer);
-    driver.prepareCameraPaths(start.route);
+    {
+        StartupStage stage("route interpolation");
+        driver.prepareCameraPaths(start.route);
+    }
 
     if (!gladLoadGL(glfwGetProcAddress)) {
         std::cout << "Failed to initialize GLAD" << std::endl;
         return -1;
     }
     glEnable(GL_DEPTH_TEST);
+    startupProfile().leave();
 
-    driver.buildScene();
-    driver.captureEnvironments();
-
-    runFrameLoop(driver, start.paths.outputDir);
+    if (buildWithProgress(driver))
+        runFrameLoop(driver, start.paths.outputDir, start.startupProfile);
 
     glfwTerminate();
     driver.shutdown();

@@ -3,6 +3,7 @@
 #include "gpu/gl_errors.h"
 #include "gpu/image_decode.h"
 #include "gpu/image_library.h"
+#include "gpu/startup_profile.h"
 
 #include <IL/il.h>
 #include <glad/gl.h>
@@ -65,12 +66,17 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     ImageLimits limits;
     if (maxTextureSize > 0)
         limits.maxSide = static_cast<std::uint32_t>(maxTextureSize);
-    const ImageDecode decode = decodeImageFile(path, limits);
+    ImageDecode decode;
+    {
+        StartupStage stage("image decoding");
+        decode = decodeImageFile(path, limits);
+    }
     if (!decode.loaded)
         std::cout << "Loading ERROR!" << std::endl;
     for (ILenum error : decode.errors)
         std::cout << "IL_Error:  " << static_cast<unsigned int>(error) << std::endl;
 
+    StartupStage stage("texture upload and mipmaps");
     const GLuint texture = uploadBoundImage();
 
     // GL holds its own copy now; DevIL's decoded image would otherwise stay
