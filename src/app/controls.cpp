@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -34,23 +35,51 @@ KeyAction keyAction(int key, bool freeCamera) {
     case GLFW_KEY_P: return KeyAction::Pause;
     case GLFW_KEY_F1: return KeyAction::ToggleOverlay;
     case GLFW_KEY_R: return freeCamera ? KeyAction::ToggleRecording : KeyAction::None;
+    case GLFW_KEY_RIGHT: return KeyAction::StepForward;
+    case GLFW_KEY_LEFT: return KeyAction::StepBack;
+    case GLFW_KEY_HOME: return KeyAction::TimelineStart;
+    case GLFW_KEY_F5: return KeyAction::ReloadShaders;
     default: return KeyAction::None;
     }
 }
 
 void Controls::onKey(GLFWwindow* window, int key, int, int action, int) {
-    if (action != GLFW_PRESS)
+    if (action == GLFW_RELEASE)
         return;
     auto* controls = static_cast<Controls*>(glfwGetWindowUserPointer(window));
-    switch (keyAction(key, controls->freeCamera)) {
+    const KeyAction wanted = keyAction(key, controls->freeCamera);
+    // A held arrow key steps on; every other key acts once per press.
+    const bool stepping = wanted == KeyAction::StepForward || wanted == KeyAction::StepBack;
+    if (action == GLFW_REPEAT && !stepping)
+        return;
+    switch (wanted) {
     case KeyAction::Close: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
     case KeyAction::Screenshot: controls->screenshotAsked_ = true; break;
     case KeyAction::Pause: controls->paused = !controls->paused; break;
     case KeyAction::ToggleOverlay: controls->overlayShown = !controls->overlayShown; break;
     case KeyAction::ToggleRecording: controls->toggleRecording(); break;
+    case KeyAction::StepForward: controls->timelineSteps_ += controls->paused ? 1 : 0; break;
+    case KeyAction::StepBack: controls->timelineSteps_ -= controls->paused ? 1 : 0; break;
+    case KeyAction::TimelineStart:
+        controls->toTimelineStart_ = true;
+        controls->timelineSteps_ = 0;
+        break;
+    case KeyAction::ReloadShaders: controls->reloadAsked_ = true; break;
     case KeyAction::None: break;
     }
 }
+
+std::optional<unsigned long> Controls::takeTimelineTarget(unsigned long current) {
+    if (!toTimelineStart_ && timelineSteps_ == 0)
+        return std::nullopt;
+    const long from = toTimelineStart_ ? 0 : static_cast<long>(current);
+    const long target = std::max(0L, from + timelineSteps_);
+    toTimelineStart_ = false;
+    timelineSteps_ = 0;
+    return static_cast<unsigned long>(target);
+}
+
+bool Controls::takeReloadRequest() { return std::exchange(reloadAsked_, false); }
 
 void Controls::toggleRecording() {
     if (recorder_.recording()) {

@@ -1,17 +1,31 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "app/route_recorder.h"
 
 struct GLFWwindow;
 
 // What a key press asks for. The free camera alone records routes.
-enum class KeyAction { None, Close, Screenshot, Pause, ToggleOverlay, ToggleRecording };
+enum class KeyAction {
+    None,
+    Close,
+    Screenshot,
+    Pause,
+    ToggleOverlay,
+    ToggleRecording,
+    StepForward,    // the timeline, while paused
+    StepBack,       // the timeline, while paused
+    TimelineStart,  // back to step 0
+    ReloadShaders,
+};
 KeyAction keyAction(int key, bool freeCamera);
 
 // The keys and the mouse, in every mode: Escape closes the window, F12 saves
-// the frame on screen, P pauses, F1 shows the overlay. With
+// the frame on screen, P pauses, F1 shows the overlay, F5 rebuilds the
+// shader programs; Home goes back to the first step and, while paused,
+// Right and Left take one step forward or back. With
 // AUTOMATIC_CAMERA_MOVEMENT 0 and CURSOR_DISABLED non-zero the main camera is
 // steered by hand ("free camera"), and R starts and stops recording its route.
 class Controls {
@@ -38,6 +52,11 @@ public:
 
     bool recording() const { return recorder_.recording(); }
 
+    // The step the timeline keys ask for, from `current`, once.
+    std::optional<unsigned long> takeTimelineTarget(unsigned long current);
+    // Whether F5 was pressed since the last call.
+    bool takeReloadRequest();
+
     const bool freeCamera;
     bool paused = false;
     bool overlayShown = false;
@@ -51,6 +70,9 @@ private:
     RouteRecorder recorder_;
     std::filesystem::path outputDir_;
     bool screenshotAsked_ = false;
+    bool reloadAsked_ = false;
+    bool toTimelineStart_ = false;
+    long timelineSteps_ = 0;  // steps asked for by Right (+1) and Left (-1)
     bool cursorCaptured_ = false;  // until then the cursor's moves are not turns
     double cursorX_ = 0, cursorY_ = 0;
 };

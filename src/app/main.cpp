@@ -19,6 +19,8 @@
 #include "app/scaled_render.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
+#include "app/shader_reload.h"
+#include "app/timeline.h"
 
 namespace {
 
@@ -33,13 +35,31 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     windowFramebuffer = {width, height};
 }
 
+// Shader files saved since the last frame, or F5: their programs are built
+// again; one that fails opens the overlay, which shows why.
+void reloadShaders(ShaderReload& reload, Controls& controls, SceneDriver& driver) {
+    ReloadOutcome outcome = reload.rebuildChanged();
+    if (controls.takeReloadRequest()) {
+        const ReloadOutcome all = reload.rebuildAll();
+        outcome.rebuilt |= all.rebuilt;
+        outcome.failed |= all.failed;
+    }
+    if (outcome.rebuilt)
+        driver.programsRebuilt();
+    if (outcome.failed)
+        controls.overlayShown = true;
+}
+
 // Runs frames until the window is asked to close. What it makes (the
 // overlay, the scaled target) is gone when it returns, before the context.
-void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
-    Controls controls(window, outputDir);
+void runFrameLoop(SceneDriver& driver, const RunPaths& paths) {
+    Controls controls(window, paths.outputDir);
     ScaledRender scaled(RENDER_SCALE);
     Overlay overlay(window);
     FrameTimes frameTimes;
+    const TimelineRange timeline =
+        timelineRange(controls.freeCamera, AUTOMATIC_CAMERA_MOVEMENT != 0, driver.flyingRecordedRoute());
+    ShaderReload reload("Shader", !paths.installed);
     FrameClock clock;
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
@@ -56,6 +76,9 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
             if (controls.sceneRuns())
                 driver.fixedStep();
         }
+        if (const auto target = controls.takeTimelineTarget(driver.stepsTaken()); target && timeline.shown)
+            jumpTo(driver, clock, *target);
+        reloadShaders(reload, controls, driver);
 
         if (!windowFramebuffer.hasArea()) {
             // Minimised: nothing to draw into; sleep until an event or the next step is due.
@@ -64,9 +87,13 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir) {
         }
         driver.renderFrame(scaled, 0, windowFramebuffer);
         controls.saveScreenshotIfAsked();
-        if (controls.overlayShown)
-            overlay.draw(frameTimes,
-                         currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording()));
+        if (controls.overlayShown) {
+            OverlayReadings readings =
+                currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording());
+            readings.shaderProblems = reload.problems();
+            if (const auto dragged = overlay.draw(frameTimes, readings, timeline))
+                jumpTo(driver, clock, *dragged);
+        }
 
         glfwSwapBuffers(window);
         glfwPollEvents();
@@ -116,7 +143,7 @@ int main(int argc, char** argv) {
     driver.buildScene();
     driver.captureEnvironments();
 
-    runFrameLoop(driver, start.paths.outputDir);
+    runFrameLoop(driver, start.paths);
 
     glfwTerminate();
     driver.shutdown();

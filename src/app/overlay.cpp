@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "app/config.h"
 #include "app/frame_times.h"
+#include "app/timeline_panel.h"
 #include "camera/camera.h"
 
 namespace {
@@ -58,7 +60,9 @@ std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
                   r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
                   r.direction.z, renderer.c_str(), r.quickVariant ? "quick" : "full", r.frame.width, r.frame.height,
                   r.renderScale);
-    return text;
+    if (r.shaderProblems.empty())
+        return text;
+    return text + std::string("\nshaders that do not build (the old programs draw):\n") + r.shaderProblems;
 }
 
 Overlay::~Overlay() {
@@ -69,14 +73,15 @@ Overlay::~Overlay() {
     ImGui::DestroyContext();
 }
 
-void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
+std::optional<unsigned long> Overlay::draw(const FrameTimes& times, const OverlayReadings& readings,
+                                          const TimelineRange& timeline) {
     if (!started_) {
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // no imgui.ini in the working directory
-        // It takes no input and leaves the cursor to the controls (the free camera captures it).
-        io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+        // The cursor's shape stays the controls' (the free camera captures it).
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
         ImGui::StyleColorsDark();
         // Without its callbacks: the overlay takes no input, the controls keep theirs.
         ImGui_ImplGlfw_InitForOpenGL(window_, false);
@@ -86,13 +91,22 @@ void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
         started_ = true;
         // A window that sizes itself to its text is laid out unseen in its
         // first frame: lay it out once here so that F1 shows it at once.
-        build(times, readings);
+        build(times, readings, timeline);
     }
-    build(times, readings);
+    const std::optional<unsigned long> chosen = build(times, readings, timeline);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return chosen;
 }
 
-void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
+std::optional<unsigned long> Overlay::build(const FrameTimes& times, const OverlayReadings& readings,
+                                            const TimelineRange& timeline) {
+    // The mouse reaches the slider only while the cursor is free: the
+    // captured cursor of the free camera turns the camera instead.
+    ImGuiIO& io = ImGui::GetIO();
+    if (glfwGetInputMode(window_, GLFW_CURSOR) == GLFW_CURSOR_NORMAL)
+        io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+    else
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
@@ -110,6 +124,10 @@ void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
                      label, 0.0f, top, ImVec2(300, 60));
     ImGui::TextUnformatted(overlayText(readings, renderer_).c_str());
     ImGui::End();
+    const std::optional<unsigned long> chosen =
+        timelinePanel(timeline, readings.fixedSteps, static_cast<float>(readings.frame.width),
+                      static_cast<float>(readings.frame.height));
 
     ImGui::Render();
+    return chosen;
 }

@@ -5,7 +5,10 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+
 #include "app/framebuffer_size.h"
+#include "app/timeline.h"
 
 struct GLFWwindow;
 class FrameTimes;
@@ -21,6 +24,7 @@ struct OverlayReadings {
     FramebufferSize frame{0, 0};     // the window's
     double renderScale = 1;
     bool recording = false;
+    std::string shaderProblems;      // programs that do not build now (see ShaderReload)
 };
 
 // The readings now: the main camera and the settings, with what the frame
@@ -40,12 +44,16 @@ public:
     Overlay(const Overlay&) = delete;
     Overlay& operator=(const Overlay&) = delete;
 
-    // Draws into the framebuffer bound now. Needs the window's context current.
-    void draw(const FrameTimes& times, const OverlayReadings& readings);
+    // Draws into the framebuffer bound now, with the timeline's slider when
+    // `timeline` is shown; returns the step the slider was dragged to. Needs
+    // the window's context current.
+    std::optional<unsigned long> draw(const FrameTimes& times, const OverlayReadings& readings,
+                                      const TimelineRange& timeline = {});
 
 private:
     // Lays out one frame of the overlay, ready to be drawn.
-    void build(const FrameTimes& times, const OverlayReadings& readings);
+    std::optional<unsigned long> build(const FrameTimes& times, const OverlayReadings& readings,
+                                       const TimelineRange& timeline);
 
     GLFWwindow* window_;
     bool started_ = false;

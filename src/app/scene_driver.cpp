@@ -7,6 +7,7 @@
 #include "app/scaled_render.h"
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
+#include "gpu/shader.h"
 #include "lighting/light.h"
 #include "lighting/shadow_filter.h"
 #include "lighting/shadow_map.h"
@@ -40,6 +41,7 @@ void SceneDriver::buildScene() {
     scene = new Scene();
     shadowMap = std::make_unique<ShadowMap>(scene, scene->pointLights);
     shadowFilter = std::make_unique<ShadowFilter>(shadowMap->width);
+    startState_ = SceneState::capture(*scene);
 }
 
 void SceneDriver::captureEnvironments() { captures = captureEnvironmentMaps(*scene); }
@@ -52,9 +54,12 @@ void SceneDriver::fixedStep() {
     ++mainCamera.positionIndex;
     ++mainCamera.directionIndex;
 
-    if (flyingRecordedRoute_ ? mainCamera.positionIndex == mainCamera.positionPath.size()
-                             : mainCamera.position.x == kRouteEndX && mainCamera.position.y == kRouteEndY &&
-                                   mainCamera.position.z == kRouteEndZ)
+    // Only a route ends: a camera without one (free or still) never starts the fade.
+    const bool onRoute = !mainCamera.positionPath.empty();
+    if (onRoute && (flyingRecordedRoute_ ? mainCamera.positionIndex == mainCamera.positionPath.size()
+                                         : mainCamera.position.x == kRouteEndX &&
+                                               mainCamera.position.y == kRouteEndY &&
+                                               mainCamera.position.z == kRouteEndZ))
         endReached = true;
 
     for (GameObject* object : scene->gameObjects)
@@ -63,6 +68,10 @@ void SceneDriver::fixedStep() {
 }
 
 void SceneDriver::stepTo(unsigned long step) {
+    if (step < stepsTaken_ && startState_) {
+        startState_->restore(*scene);
+        stepsTaken_ = 0;
+    }
     while (stepsTaken_ < step)
         fixedStep();
 }
@@ -127,6 +136,8 @@ void SceneDriver::followFramebuffer(FramebufferSize size) {
 FramebufferSize SceneDriver::framebufferSize() const {
     return framebufferHanded_ ? framebuffer_ : FramebufferSize{WINDOW_WIDTH, WINDOW_HEIGHT};
 }
+
+void SceneDriver::programsRebuilt() { shadowFilter->linked = isLinkedProgram(shadowFilter->program); }
 
 void SceneDriver::shutdown() {
     captures.clear();
