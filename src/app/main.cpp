@@ -52,14 +52,13 @@ void reloadShaders(ShaderReload& reload, Controls& controls, SceneDriver& driver
 
 // Runs frames until the window is asked to close. What it makes (the
 // overlay, the scaled target) is gone when it returns, before the context.
-void runFrameLoop(SceneDriver& driver, const RunPaths& paths) {
-    Controls controls(window, paths.outputDir);
+void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesystem::path& outputDir) {
+    Controls controls(window, outputDir);
     ScaledRender scaled(RENDER_SCALE);
     Overlay overlay(window);
     FrameTimes frameTimes;
     const TimelineRange timeline =
         timelineRange(controls.freeCamera, AUTOMATIC_CAMERA_MOVEMENT != 0, driver.flyingRecordedRoute());
-    ShaderReload reload("Shader", !paths.installed);
     FrameClock clock;
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
@@ -140,10 +139,12 @@ int main(int argc, char** argv) {
     }
     glEnable(GL_DEPTH_TEST);
 
+    // Watched from before the programs are first built, so no save is missed.
+    ShaderReload reload("Shader", !start.paths.installed);
     driver.buildScene();
     driver.captureEnvironments();
 
-    runFrameLoop(driver, start.paths);
+    runFrameLoop(driver, reload, start.paths.outputDir);
 
     glfwTerminate();
     driver.shutdown();
