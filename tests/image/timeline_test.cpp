@@ -98,7 +98,7 @@ TEST_F(Timeline, AJumpGivesTheCapturedFrameFromAboveAndBelow) {
 }
 
 TEST_F(Timeline, OneStepForwardThenBackGivesTheSameFrame) {
-    for (int step : {1500, 3570}) {
+    for (int step : {0, 1500, 3570}) {
         const Frame before = frameAt(step);
         frameAt(step + 1);
         EXPECT_TRUE(frameAt(step).rgb == before.rgb) << "step " << step << " after one step forward and back";
