@@ -38,8 +38,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                  "Options override the settings file for this run.",
                  kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + SKALDMARK_VERSION);
-    auto* config =
-        app.add_option("--config", options.configFile, "Settings file (default: ../config.ini)")->type_name("FILE");
+    auto* config = app.add_option("--config", options.configFile,
+                                  "Settings file (default: ../config.ini in a run directory; installed: "
+                                  "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
+                       ->type_name("FILE");
     auto* sizeOption = app.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
     app.add_flag("--fullscreen", options.fullscreen, "Full screen on the primary monitor");
     app.add_flag("--quick", options.quick, "The smaller scene variant");
