@@ -18,6 +18,7 @@
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
 #include "headless_context.h"
+#include "headless_demo.h"
 #include "offscreen_frame.h"
 #include "offscreen_target.h"
 #include "test_support.h"
@@ -69,28 +70,15 @@ bool holdsColour(const Frame& frame, unsigned char r, unsigned char g, unsigned 
 class RenderScale : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        resetProcessState();
-        WINDOW_WIDTH = kWidth;
-        WINDOW_HEIGHT = kHeight;
+        beginHeadlessDemo(kWidth, kHeight);
         QUICK_RENDER = 1;
         runDir_.emplace(SKALDMARK_RUN_DIR);
-        testing::internal::CaptureStdout();
-        driver_.prepareCameraPaths();
+        ASSERT_EQ(startHeadlessDemo(driver_), "");
         std::string error;
-        ASSERT_NE(openHiddenContext(kWidth, kHeight, "skaldmark-image-tests", error), nullptr) << error;
-        ilInit();
-        driver_.buildScene();
-        driver_.captureEnvironments();
-        testing::internal::GetCapturedStdout();
         ASSERT_TRUE(window_.create(kWidth, kHeight, error)) << error;
         ASSERT_TRUE(full_.create(kWidth, kHeight, error)) << error;
     }
-    void TearDown() override {
-        glfwTerminate();
-        driver_.shutdown();
-        resetProcessState();
-    }
+    void TearDown() override { stopHeadlessDemo(driver_); }
 
     void stepTo(int step) { driver_.stepTo(static_cast<unsigned long>(step)); }
 

@@ -6,22 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
-#include <GLFW/glfw3.h>
-#include <IL/il.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "app/config.h"
 #include "app/overlay.h"
 #include "app/scene_driver.h"
 #include "app/shader_reload.h"
-#include "headless_context.h"
+#include "headless_demo.h"
 #include "lighting/shadow_filter.h"
 #include "offscreen_frame.h"
 #include "offscreen_target.h"
@@ -50,32 +46,21 @@ int countNames(IsObject isObject, unsigned int limit) {
 class ShaderReloading : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        resetProcessState();
-        WINDOW_WIDTH = kWidth;
-        WINDOW_HEIGHT = kHeight;
+        beginHeadlessDemo(kWidth, kHeight);
         fs::copy(fs::path(SKALDMARK_RUN_DIR) / "Shader", run_ / "Shader", fs::copy_options::recursive);
         fs::create_directory_symlink(fs::path(SKALDMARK_RUN_DIR) / "Resources", run_ / "Resources");
         runDir_.emplace(run_.path());
         original_ = readTextFile(kLitFile);
         reload_.emplace("Shader", true);
-        testing::internal::CaptureStdout();
-        driver_.prepareCameraPaths();
+        ASSERT_EQ(startHeadlessDemo(driver_), "");
         std::string error;
-        ASSERT_NE(openHiddenContext(kWidth, kHeight, "skaldmark-image-tests", error), nullptr) << error;
-        ilInit();
-        driver_.buildScene();
-        driver_.captureEnvironments();
-        testing::internal::GetCapturedStdout();
         ASSERT_TRUE(target_.create(kWidth, kHeight, error)) << error;
         driver_.stepTo(kStep);
     }
     void TearDown() override {
-        glfwTerminate();
-        driver_.shutdown();
+        stopHeadlessDemo(driver_);
         reload_.reset();
         runDir_.reset();
-        resetProcessState();
     }
 
     Frame frame() {
@@ -94,7 +79,7 @@ protected:
             outcome = reload_->rebuildChanged();
         }
         const std::chrono::duration<double, std::milli> delay = std::chrono::steady_clock::now() - saved;
-        std::cout << what << ": acted on after " << delay.count() << " ms" << std::endl;
+        delays_ += std::string(what) + ": acted on after " + std::to_string(delay.count()) + " ms\n";
         return outcome;
     }
 
@@ -102,6 +87,7 @@ protected:
     std::optional<ScopedWorkingDirectory> runDir_;
     std::optional<ShaderReload> reload_;
     std::string original_;
+    std::string delays_;  // reported, not checked: a figure for docs/performance.md
     SceneDriver driver_;
     OffscreenTarget target_;
 };
@@ -138,6 +124,7 @@ TEST_F(ShaderReloading, AnEditShowsABrokenEditKeepsTheOldPictureAndSaysWhereTheF
     ASSERT_TRUE(fixed.rebuilt && !fixed.failed);
     EXPECT_EQ(reload_->problems(), "");
     EXPECT_TRUE(frame().rgb == before.rgb) << "the fixed file does not give the first picture back";
+    std::cout << delays_;
 }
 
 TEST_F(ShaderReloading, AHundredReloadsLeaveNoMoreProgramsOrShadersThanOne) {

@@ -3,23 +3,17 @@
 // stepped forward to N. Frames are compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <glad/gl.h>
-#include <GLFW/glfw3.h>
-#include <IL/il.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 
-#include "app/config.h"
 #include "app/flight_end.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
-#include "headless_context.h"
+#include "headless_demo.h"
 #include "offscreen_frame.h"
 #include "offscreen_target.h"
 #include "test_support.h"
@@ -49,26 +43,13 @@ const Jump kJumps[] = {
 class Timeline : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        resetProcessState();
-        WINDOW_WIDTH = kWidth;
-        WINDOW_HEIGHT = kHeight;
+        beginHeadlessDemo(kWidth, kHeight);
         runDir_.emplace(SKALDMARK_RUN_DIR);
-        testing::internal::CaptureStdout();
-        driver_.prepareCameraPaths();
+        ASSERT_EQ(startHeadlessDemo(driver_), "");
         std::string error;
-        ASSERT_NE(openHiddenContext(kWidth, kHeight, "skaldmark-image-tests", error), nullptr) << error;
-        ilInit();
-        driver_.buildScene();
-        driver_.captureEnvironments();
-        testing::internal::GetCapturedStdout();
         ASSERT_TRUE(target_.create(kWidth, kHeight, error)) << error;
     }
-    void TearDown() override {
-        glfwTerminate();
-        driver_.shutdown();
-        resetProcessState();
-    }
+    void TearDown() override { stopHeadlessDemo(driver_); }
 
     Frame frameAt(int step) {
         driver_.stepTo(static_cast<unsigned long>(step));
