@@ -66,8 +66,7 @@ std::string withDefines(const std::string& text, const std::vector<std::string>&
     const std::size_t lineEnd = text.find('\n');
     if (lineEnd == std::string::npos)
         return text + "\n" + lines;
-    // The compiler's messages then name the file's own line numbers.
-    return text.substr(0, lineEnd + 1) + lines + "#line 2\n" + text.substr(lineEnd + 1);
+    return text.substr(0, lineEnd + 1) + lines + text.substr(lineEnd + 1);
 }
 
 void reportReadFailure() {
@@ -171,10 +170,16 @@ Shader::Shader(const std::filesystem::path& directory, const std::vector<std::st
 
 namespace {
 
+// Lines withDefines put in after the `#version` line: the compiler counts
+// them, the file does not have them.
+unsigned insertedLines(const std::string& text, const std::vector<std::string>& defines) {
+    return text.compare(0, 8, "#version") == 0 ? static_cast<unsigned>(defines.size()) : 0;
+}
+
 // "0:12(5): error: ..." (the driver's source 0, line 12, column 5) becomes
-// "Shader/Light.fs:12:5: error: ...", the form editors jump to; other lines
-// are prefixed with the file.
-std::string locatedLog(const std::string& log, const std::string& file) {
+// "Shader/Light.fs:12:5: error: ...", the form editors jump to, with the
+// file's own line number; other lines are prefixed with the file.
+std::string locatedLog(const std::string& log, const std::string& file, unsigned inserted = 0) {
     std::istringstream lines(log);
     std::string line;
     std::string located;
@@ -183,11 +188,14 @@ std::string locatedLog(const std::string& log, const std::string& file) {
             continue;
         unsigned source = 0, lineNumber = 0, column = 0;
         int consumed = 0;
-        if (std::sscanf(line.c_str(), "%u:%u(%u):%n", &source, &lineNumber, &column, &consumed) == 3 && consumed > 0)
+        if (std::sscanf(line.c_str(), "%u:%u(%u):%n", &source, &lineNumber, &column, &consumed) == 3 && consumed > 0) {
+            if (lineNumber > 1 + inserted)
+                lineNumber -= inserted;
             located += file + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ":" +
                        line.substr(static_cast<std::size_t>(consumed)) + "\n";
-        else
+        } else {
             located += file + ": " + line + "\n";
+        }
     }
     return located;
 }
@@ -235,8 +243,11 @@ std::string rebuildPrograms(const std::vector<unsigned int>& programs, const Pro
         std::ifstream file;
         file.exceptions(std::ifstream::failbit | std::ifstream::badbit);
         std::string text;
+        unsigned inserted = 0;
         try {
-            text = withDefines(readWhole(file, stage.file->c_str()), sources.defines);
+            const std::string fileText = readWhole(file, stage.file->c_str());
+            inserted = insertedLines(fileText, sources.defines);
+            text = withDefines(fileText, sources.defines);
         } catch (const std::ios_base::failure&) {
             problems += *stage.file + ": cannot be read\n";
             continue;
@@ -248,7 +259,7 @@ std::string rebuildPrograms(const std::vector<unsigned int>& programs, const Pro
         GLint compiled = GL_FALSE;
         glGetShaderiv(stage.shader, GL_COMPILE_STATUS, &compiled);
         if (!compiled)
-            problems += locatedLog(shaderLog(stage.shader), *stage.file);
+            problems += locatedLog(shaderLog(stage.shader), *stage.file, inserted);
     }
 
     // A trial link first: relinking a program that then fails would leave it
