@@ -237,7 +237,8 @@ TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
 
 #ifdef SKALDMARK_CAPTURE_PATH
 // Paused in the flight, Right takes one step and Left takes it back to the
-// very frame paused on; Home shows step 0 as skaldmark-capture renders it.
+// very frame paused on; Home shows step 0 as skaldmark-capture renders it
+// (up to the window's rounding).
 TEST(Timeline, PausedRightAndLeftStepAndHomeShowsStepZero) {
     DemoFixture fixture(kSmallWindow);
     DemoProcess demo(fixture);
@@ -269,7 +270,9 @@ TEST(Timeline, PausedRightAndLeftStepAndHomeShowsStepZero) {
     ASSERT_EQ(capture.exitCode, 0) << capture.err;
     const auto captured = loadPng(frames / "step-00000.png");
     ASSERT_TRUE(captured);
-    EXPECT_TRUE(sameFrame(*home, *captured)) << "Home does not show the captured step 0";
+    // The window and the capture's offscreen target round a few pixels apart
+    // by one level (measured: 89 pixels); a wrong state moves far more.
+    EXPECT_LE(compareFrames(*home, *captured, 0).largestDifference, 1) << "Home does not show the captured step 0";
 }
 
 // With the free camera, R records the flight walked with W into a new route
