@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 
 std::optional<unsigned long> timelinePanel(const TimelineRange& range, unsigned long step, float frameWidth,
                                            float frameHeight) {
@@ -18,8 +19,9 @@ std::optional<unsigned long> timelinePanel(const TimelineRange& range, unsigned 
     // The flight goes on past the fade; the slider then rests at its end.
     int value = static_cast<int>(std::min(step, range.last));
     ImGui::SetNextItemWidth(-1);
-    const bool moved = ImGui::SliderInt("##step", &value, 0, static_cast<int>(range.last),
-                                        "step %d (P pauses; then Left/Right step, Home: start)");
+    char format[48];
+    std::snprintf(format, sizeof format, "step %%d of %lu", range.last);
+    const bool moved = ImGui::SliderInt("##step", &value, 0, static_cast<int>(range.last), format);
     ImGui::End();
     if (moved && static_cast<unsigned long>(value) != step)
         return static_cast<unsigned long>(value);
