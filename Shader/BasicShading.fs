@@ -18,8 +18,8 @@ const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
 const vec3 GROUND_AMBIENT = vec3(0.022, 0.025, 0.038);
 const vec3 SOFT_TOP_LIGHT = vec3(0.22, 0.24, 0.32);
 const vec3 TOP_LIGHT_DIRECTION = normalize(vec3(0.2, 1.0, 0.3));   // towards the light
-// The lit programs' sky axis, tilted to the north-west.
-const vec3 SKY_AXIS = vec3(-0.34, 0.85, -0.40);
+// SKY_AXIS, the lit programs' sky axis, is defined by the program's builder
+// (src/lighting/program_defines.h).
 const vec3 FOG_COLOUR = vec3(0.5);                                 // the clear colour
 const float FOG_DENSITY = 0.0075;
 

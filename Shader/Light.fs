@@ -47,10 +47,8 @@ const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
 const vec3 GROUND_AMBIENT = vec3(0.022, 0.025, 0.038);
 const vec3 MOONLIGHT = vec3(0.105, 0.130, 0.240);
 const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
-// The night sky is not evenly bright: the sky's share of the ambient light follows
-// this axis, tilted to the north-west (-x, -z), not straight up, so steep faces and
-// ridges get a lit and a shaded side (the high moon lights them all alike).
-const vec3 SKY_AXIS = vec3(-0.34, 0.85, -0.40);
+// The sky's share of the ambient light follows SKY_AXIS (src/lighting/sky_axis.h),
+// defined by the program's builder.
 // The firefly's light is white in the scene; warm it up here.
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
@@ -58,7 +56,7 @@ const float GLOW_RADIUS = 6.0;
 const float SHININESS = 48.0;
 
 const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the background
-const float CAMERA_FAR_PLANE = 200.0;     // main camera: the scene must be fully fogged by then
+// CAMERA_FAR_PLANE (the builder's define): the scene must be fully fogged by then.
 // This program gets no fog density; use the middle of the range the firefly drifts it through.
 const float FOG_DENSITY = 0.0075;
 

@@ -1,8 +1,9 @@
 #version 440 core
 // Lit pass for every object of the village: a cold moonlit night, the firefly's
 // warm point light with soft cube-map shadows, normal mapping and fog towards the
-// grey of the clear colour. SHADOW_MAP_SIZE and FILTERED_SHADOW_UNIT are
-// defined by the program's builder (src/lighting/lit_pass_defines.h).
+// grey of the clear colour. SKY_AXIS, CAMERA_FAR_PLANE, SHADOW_MAP_SIZE and
+// FILTERED_SHADOW_UNIT are defined by the program's builder
+// (src/lighting/program_defines.h).
 
 in VS_OUT {
     vec3 worldPos;
@@ -59,10 +60,8 @@ const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
 const vec3 GROUND_AMBIENT = vec3(0.022, 0.025, 0.038);
 const vec3 MOONLIGHT = vec3(0.105, 0.130, 0.240);
 const vec3 DEFAULT_MOON_DIRECTION = vec3(-0.2, -1.0, -0.3);
-// The night sky is not evenly bright: the sky's share of the ambient light follows
-// this axis, tilted to the north-west (-x, -z), not straight up, so steep faces and
-// ridges get a lit and a shaded side (the high moon lights them all alike).
-const vec3 SKY_AXIS = vec3(-0.34, 0.85, -0.40);
+// The sky's share of the ambient light follows SKY_AXIS (src/lighting/sky_axis.h),
+// defined by the program's builder.
 // The firefly's light is white in the scene; warm it up here.
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 // The light's ambient term is a glow around the firefly, half strength at this distance.
@@ -78,7 +77,7 @@ const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the 
 // ahead of the camera still shows through, and the fade at the end still
 // ends on pure fog colour.
 const float FOG_DISTANCE_SCALE = 0.6;
-const float CAMERA_FAR_PLANE = 200.0;     // main camera: the scene must be fully fogged by then
+// CAMERA_FAR_PLANE (the builder's define): the scene must be fully fogged by then.
 
 // Variances below this (world units squared) are the float rounding of the
 // squared distances, not depth structure.

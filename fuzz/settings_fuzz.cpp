@@ -1,6 +1,7 @@
 // The settings file through the real inih-based reader. Whatever the file
-// holds, the camera speed that comes out stays in its range (the window size
-// is judged by windowSizeFits where the window is made).
+// holds, the camera speed and the render scale that come out stay in their
+// ranges (the window size is judged by windowSizeFits where the window is
+// made).
 #include "app/config.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetConfig();
     loadConfig(settingsFile);
     if (!(CAMERA_MOVEMENT_SPEED >= kMinCameraMovementSpeed) || !(CAMERA_MOVEMENT_SPEED <= kMaxCameraMovementSpeed))
+        std::abort();
+    if (!(RENDER_SCALE >= kMinRenderScale) || !(RENDER_SCALE <= kMaxRenderScale))
         std::abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -33,6 +34,18 @@ ToolRun compareWith(const fs::path& programs, const std::string& size = "64x36",
 }
 
 }  // namespace
+
+// Started in a folder that was removed since, the tool cannot place its CSV
+// file (relative by default): one line, exit 2, before any frame.
+TEST(BenchmarkTool, AWorkingDirectoryThatIsGoneIsSaid) {
+    const ToolRun run =
+        runProgramInARemovedFolder(SKALDMARK_BENCHMARK_PATH, {"--run-dir", SKALDMARK_RUN_DIR, "--size", "64x36"});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err,
+              "skaldmark-benchmark: cannot find frame-times.csv: the working directory is unknown (No such file or "
+              "directory)\n");
+    EXPECT_EQ(run.out, "");
+}
 
 // The median of "compared / shipped per step" in the report, or -1.
 double comparedOverShipped(const std::string& out) {
@@ -68,6 +81,29 @@ TEST(BenchmarkTool, RefusesProgramsThatDoNotLink) {
     const ToolRun run = compareWith(other.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("did not link"), std::string::npos) << run.err;
+}
+
+// Refused before any context is made, whatever the value's form: a scale
+// that is no number (CLI11's range lets NaN through) and a settings file
+// that is no file, which would hang the start.
+TEST(BenchmarkTool, RefusesBadValuesAtOnce) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--render-scale", "nan"}, "--render-scale"}, {{"--render-scale", "-nan"}, "--render-scale"},
+        {{"--render-scale", "inf"}, "--render-scale"}, {{"--render-scale", "0.2"}, "--render-scale"},
+        {{"--config", "/dev/zero"}, "/dev/zero is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--run-dir", SKALDMARK_RUN_DIR, "--size", "64x36", "--stride", "100000"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = runProgram(SKALDMARK_BENCHMARK_PATH, args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    }
 }
 
 #endif

@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"MissingSettingsFile",
                                  {"--config", "/nonexistent/config.ini", "--all", "--out", "OUT"},
                                  "--config"},
+                    BadArguments{"SettingsFileIsADevice",
+                                 {"--config", "/dev/zero", "--all", "--out", "OUT"},
+                                 "--config: /dev/zero is not a regular file"},
                     BadArguments{"RunDirWithoutShaders", {"--run-dir", "/", "--steps", "0", "--out", "OUT"},
                                  "Shader/"}),
     [](const testing::TestParamInfo<BadArguments>& info) { return info.param.name; });
@@ -114,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadOutput {
     const char* name;
     const char* option;
-    const char* path;  // relative to a fresh directory that holds a regular file "file"
+    const char* path;  // relative to a fresh directory that holds a regular file "file", a folder
+                       // "folder" and "loop", a symbolic link to itself (no folder can be looked at
+                       // through it, like one the user may not enter)
 };
 
 void PrintTo(const BadOutput& bad, std::ostream* out) { *out << bad.name; }
@@ -125,12 +130,14 @@ TEST_P(CaptureToolBadOutput, FailsBeforeRendering) {
     TempDir dir;
     writeTextFile(dir / "file", "not a directory");
     fs::create_directory(dir / "folder");
+    fs::create_symlink("loop", dir / "loop");
     const std::string option = GetParam().option;
     std::vector<std::string> args{"--run-dir", SKALDMARK_RUN_DIR, option, (dir / GetParam().path).string()};
     if (option != "--video")
         args.insert(args.end(), {"--steps", "0"});
     const ToolRun run = runCapture(args);
     expectOneClearLine(run, "bad " + option);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "") << "nothing may start before the outputs are known to work";
 }
 
@@ -139,8 +146,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureToolBadOutput,
                                          BadOutput{"OutBeneathAFile", "--out", "file/frames"},
                                          BadOutput{"SheetIsADirectory", "--contact-sheet", "folder"},
                                          BadOutput{"SheetBeneathAFile", "--contact-sheet", "file/sheet.png"},
-                                         BadOutput{"VideoBeneathAFile", "--video", "file/flight.mp4"}),
+                                         BadOutput{"VideoBeneathAFile", "--video", "file/flight.mp4"},
+                                         BadOutput{"OutThroughALoop", "--out", "loop/frames"},
+                                         BadOutput{"SheetThroughALoop", "--contact-sheet", "loop/sheet.png"},
+                                         BadOutput{"VideoThroughALoop", "--video", "loop/flight.mp4"}),
                          [](const testing::TestParamInfo<BadOutput>& info) { return info.param.name; });
+
+// Started in a folder that was removed since, the tool cannot place the
+// relative paths it was given: one line, exit 2.
+TEST(CaptureTool, AWorkingDirectoryThatIsGoneIsSaid) {
+    const ToolRun run = runProgramInARemovedFolder(
+        SKALDMARK_CAPTURE_PATH, {"--run-dir", SKALDMARK_RUN_DIR, "--steps", "0", "--out", "frames"});
+    expectOneClearLine(run, "cannot find frames: the working directory is unknown (No such file or directory)");
+    EXPECT_EQ(run.exitCode, 2);
+}
 
 TEST(CaptureTool, VideoWithoutFfmpegSaysHowToGetIt) {
     TempDir dir;

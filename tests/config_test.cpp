@@ -3,8 +3,15 @@
 #include <climits>
 #include <cmath>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
 #include "app/config.h"
 #include "test_support.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -100,6 +107,43 @@ TEST(LoadConfig, MissingFileKeepsSettingsAndSaysSo) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't load " + name + "\n");
     EXPECT_EQ(WINDOW_WIDTH, 640);
     EXPECT_EQ(WINDOW_HEIGHT, 1080);
+    resetProcessState();
+}
+
+// What cannot be a settings file is never opened: a FIFO would block the
+// start until something writes to it, /dev/zero would be read for ever. It
+// is reported like a missing file and the settings stay.
+TEST(LoadConfig, FileThatCannotBeSettingsIsNotRead) {
+    TempDir dir;
+    const std::string settings = "[Graphics]\nWINDOW_WIDTH=800\n";
+    const auto padded = [&](std::size_t size) {
+        return settings + "; " + std::string(size - settings.size() - 3, 'x') + "\n";
+    };
+    std::filesystem::create_directory(dir / "directory.ini");
+    ASSERT_EQ(mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ini");
+    writeTextFile(dir / "largest.ini", padded(kMaxSettingsFileBytes));
+    writeTextFile(dir / "too-large.ini", padded(kMaxSettingsFileBytes + 1));
+    const struct {
+        std::string file;
+        bool read;
+    } cases[] = {
+        {(dir / "directory.ini").string(), false}, {(dir / "fifo.ini").string(), false},
+        {"/dev/zero", false},                      {(dir / "zero.ini").string(), false},
+        {(dir / "too-large.ini").string(), false}, {(dir / "largest.ini").string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        resetProcessState();
+        WINDOW_WIDTH = 640;
+        Watchdog watchdog("Loading the settings " + c.file, std::chrono::seconds(20));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(loadConfig(c.file), !c.read);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.read ? "" : "Can't load " + c.file + "\n");
+        EXPECT_EQ(WINDOW_WIDTH, c.read ? 800 : 640);
+        EXPECT_EQ(settingsFileProblem(c.file).has_value(), !c.read);
+    }
+    EXPECT_FALSE(settingsFileProblem((dir / "absent.ini").string())) << "loadConfig reports a missing file itself";
     resetProcessState();
 }
 

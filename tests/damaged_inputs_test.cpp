@@ -5,6 +5,7 @@
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "gpu/texture_loader.h"
+#include "lighting/program_defines.h"
 
 #include "gl_test.h"
 #include "image_fixtures.h"
@@ -123,8 +124,19 @@ const Source kRleMapTga{"mapped-runs.tga", Loader::Image, nullptr, writeRunLengt
 const Source kObj{"shield1.obj", Loader::Model, "Resources/Model/shield/shield1.obj", nullptr};
 // The model's material file, damaged; the model beside it is what is loaded.
 const Source kMtl{"shield1.mtl", Loader::Model, "Resources/Model/shield/shield1.mtl", nullptr};
+// Found by fuzz-model: NUL bytes end an OBJ comment early, so that what
+// follows is read, and hide a statement of the material file behind them.
+// The material library it names is called "m".
+void writeNulCrashModel(const fs::path& file) {
+    const fs::path data = SKALDMARK_TEST_DATA_DIR;
+    fs::copy_file(data / "model-nul-crash.obj", file);
+    fs::copy_file(data / "model-nul-crash.mtl", file.parent_path() / "m");
+}
+const Source kNulCrashObj{"model-nul-crash.obj", Loader::Model, nullptr, writeNulCrashModel};
 const Source kShader{"Light.fs", Loader::Shader, "Shader/Light.fs", nullptr};
 const Source kSettings{"config.ini", Loader::Settings, "../config.ini", nullptr};
+// The settings loader's line for the damaged copy, which names its path.
+const char* const kCannotLoadSettings = "Can't load <the copy>\n";
 
 // One way of damaging a file: cut it at byte `at` (negative: from the end)
 // or in half, invert 16 bytes in its middle, write `bytes` over it at `at`,
@@ -335,6 +347,21 @@ const DamagedCase kDamagedCases[] = {
     {"MtlTextureBeforeFirstMaterial", &kMtl,
      {Damage::InsertBefore, 0, {'m', 'a', 'p', '_', 'K', 'd', ' ', 'x', '.', 'p', 'n', 'g', '\n'}, {'n', 'e', 'w', 'm', 't', 'l'}},
      "shield1.mtl: the texture statement \"map_Kd x.png\" comes before the first newmtl\ndirectory:  "},
+    // The same for an anisotropy statement ("a" and whatever follows), and
+    // for a statement behind a carriage return or a form feed, where Assimp
+    // starts a new line.
+    {"MtlAnisotropyBeforeFirstMaterial", &kMtl, {Damage::InsertBefore, 0, {'a', ' ', '1', '\n'}, {'n', 'e', 'w', 'm', 't', 'l'}},
+     "shield1.mtl: the anisotropy statement \"a 1\" comes before the first newmtl\ndirectory:  "},
+    {"MtlTextureAfterCarriageReturn", &kMtl,
+     {Damage::InsertBefore, 0, {'#', '\r', 'b', 'u', 'm', 'p', ' ', 'x', '\n'}, {'n', 'e', 'w', 'm', 't', 'l'}},
+     "shield1.mtl: the texture statement \"bump x\" comes before the first newmtl\ndirectory:  "},
+    {"MtlAnisotropyAfterFormFeed", &kMtl, {Damage::InsertBefore, 0, {'#', '\f', 'a', '\n'}, {'n', 'e', 'w', 'm', 't', 'l'}},
+     "shield1.mtl: the anisotropy statement \"a\" comes before the first newmtl\ndirectory:  "},
+    // NUL bytes: no text file holds one; the file is not handed to Assimp.
+    {"MtlNulByte", &kMtl, {Damage::InsertBefore, 0, {'\0'}, {'n', 'e', 'w', 'm', 't', 'l'}},
+     "shield1.mtl: a NUL byte at offset "},
+    {"ObjNulCrash", &kNulCrashObj, {Damage::None},
+     "model-nul-crash.obj: a NUL byte at offset 2: not a text file\nERROR::ASSIMP::"},
     {"ShaderCutHalf", &kShader, {Damage::CutHalf}, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
     {"ShaderFlippedMiddle", &kShader, {Damage::FlipMiddle}, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
     {"ShaderEmpty", &kShader, {Damage::Empty}, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
@@ -342,7 +369,11 @@ const DamagedCase kDamagedCases[] = {
     {"SettingsCutHalf", &kSettings, {Damage::CutHalf}, ""},
     {"SettingsFlippedMiddle", &kSettings, {Damage::FlipMiddle}, ""},
     {"SettingsEmpty", &kSettings, {Damage::Empty}, ""},
-    {"SettingsDirectory", &kSettings, {Damage::Directory}, ""},
+    // What is no settings file is reported as one that cannot be loaded,
+    // without being opened: a FIFO would block, a device never end.
+    {"SettingsDirectory", &kSettings, {Damage::Directory}, kCannotLoadSettings},
+    {"SettingsFifo", &kSettings, {Damage::Fifo}, kCannotLoadSettings},
+    {"SettingsLinkToDevice", &kSettings, {Damage::Device}, kCannotLoadSettings},
 };
 
 class DamagedInputTest : public GLTest, public ::testing::WithParamInterface<DamagedCase> {
@@ -427,7 +458,7 @@ std::string load(Loader loader, const fs::path& file) {
         Model{file.extension() == ".mtl" ? fs::path(file).replace_extension(".obj").string() : file.string()};
         break;
     case Loader::Shader:
-        Shader((file.parent_path() / "Light.vs").c_str(), file.c_str());
+        Shader((file.parent_path() / "Light.vs").c_str(), file.c_str(), colourProgramDefines());
         break;
     case Loader::Settings:
         loadConfig(file.string());
@@ -449,7 +480,7 @@ TEST_P(DamagedInputTest, LoaderReportsAndReturns) {
     }
 
     if (c.source->loader == Loader::Settings) {
-        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(out, c.expected == kCannotLoadSettings ? "Can't load " + copy.string() + "\n" : c.expected);
         // Whatever survives of the file, the settings stay usable.
         EXPECT_TRUE(windowSizeFits(WINDOW_WIDTH, WINDOW_HEIGHT)) << WINDOW_WIDTH << "x" << WINDOW_HEIGHT;
         EXPECT_GE(CAMERA_MOVEMENT_SPEED, kMinCameraMovementSpeed);

@@ -2,9 +2,12 @@
 // prints, the window it opens and its exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +82,41 @@ TEST(DemoBinary, WithoutADisplayFailsToStartTheWindowingLibrary) {
     DemoProcess demo(fixture, DemoProcess::Display::None);
     EXPECT_EQ(demo.waitForExit(60.0), 255);
     EXPECT_EQ(demo.standardOutput(), "Failed to init glfw\n");
+}
+
+// What cannot be a settings file never hangs the start. Named with --config
+// it is refused in one line with status 2; as the default "../config.ini" it
+// is reported like a missing one and the start goes on (here to the missing
+// display, which ends it at once).
+TEST(DemoBinary, SettingsFileThatIsNoFileIsReportedWithoutHanging) {
+    const struct {
+        const char* kind;
+        void (*make)(const std::filesystem::path&);
+    } kinds[] = {
+        {"directory", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+        {"FIFO", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"device", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+    };
+    for (const auto& kind : kinds) {
+        for (const bool given : {false, true}) {
+            SCOPED_TRACE(std::string(kind.kind) + (given ? " given with --config" : " as the default"));
+            DemoFixture fixture(std::nullopt);
+            const std::filesystem::path settings = fixture.runDir().parent_path() / "config.ini";
+            kind.make(settings);
+            DemoProcess demo(fixture, DemoProcess::Display::None,
+                             given ? std::vector<std::string>{"--config", settings.string()}
+                                   : std::vector<std::string>{});
+            if (given) {
+                EXPECT_EQ(demo.waitForExit(60.0), 2);
+                EXPECT_EQ(demo.standardError(),
+                          "skaldmark-demo: --config: " + settings.string() + " is not a regular file\n");
+                EXPECT_EQ(demo.standardOutput(), "");
+            } else {
+                EXPECT_EQ(demo.waitForExit(60.0), 255);
+                EXPECT_EQ(demo.standardOutput(), "Can't load ../config.ini\nFailed to init glfw\n");
+            }
+        }
+    }
 }
 
 TEST(DemoBinary, MalformedSettingsFileIsUsedSilently) {

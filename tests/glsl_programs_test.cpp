@@ -11,9 +11,9 @@
 #include "gpu/mesh.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "lighting/shadow_filter.h"
-#include "objects/program_features.h"
+#include "objects/program_omissions.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -859,13 +859,13 @@ TEST_F(GlslLitPass, ProgramsWithoutUnusedCodeDrawTheSamePixels) {
     const GLuint wholeLit = litProgram, wholeDepth = depthProgram;
     const struct {
         const char* name;
-        const ProgramOmissions& features;
+        const ProgramOmissions& omissions;
     } cases[] = {{"ground", kGroundPrograms}, {"pine", kPinePrograms}, {"leafy tree", kLeafyTreePrograms},
                  {"object", kObjectPrograms}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        litProgram = Shader("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs", litPassDefines(c.features.lit)).programId;
-        depthProgram = Shader(c.features.depth).programId;
+        litProgram = Shader("Shader/ShadowMapShader.vs", "Shader/ShadowMapShader.fs", litPassDefines(c.omissions.lit)).programId;
+        depthProgram = Shader(c.omissions.depth).programId;
         const Image part = render(view, light, {&groundMesh, &crateMesh}, true, true);
         EXPECT_TRUE(part.rgba == whole.rgba);
     }

@@ -1,5 +1,6 @@
 // The image check refuses a declared size over the limits it is given: the
 // context's largest texture side and the pixel budget.
+#include "gpu/image_decode.h"
 #include "gpu/image_file_check.h"
 
 #include "image_fixtures.h"
@@ -78,4 +79,66 @@ TEST(ImageCheck, RecognisesTheFormatByItsContent) {
         EXPECT_EQ(check.type, c.type) << c.file << " as " << c.name;
         EXPECT_EQ(check.error, c.error) << c.file << " as " << c.name;
     }
+}
+
+// What a file holds several of counts against the limits too: each GIF frame
+// and TIFF page is an image the decoder keeps, each JPEG scan a walk over the
+// whole picture, and a TIFF chain that runs back would never end.
+TEST(ImageCheck, FramesPagesAndScansCountAgainstTheLimits) {
+    const ImageLimits fourFrames{64, 4 * 10 * 10};
+    const ImageLimits generous{};
+    const struct {
+        const char* name;
+        ImageBytes bytes;
+        const char* fileName;
+        ImageLimits limits;
+        ILenum expected;
+    } cases[] = {
+        {"GifFramesWithinTheBudget", gifWithFrames(10, 4), "a.gif", fourFrames, IL_NO_ERROR},
+        {"GifFramesOverTheBudget", gifWithFrames(10, 5), "a.gif", fourFrames, IL_BAD_DIMENSIONS},
+        {"TiffPagesAtTheCap", tiffWithPages(kMaxTiffPages, 1), "a.tif", generous, IL_NO_ERROR},
+        {"TiffPagesOverTheCap", tiffWithPages(kMaxTiffPages + 1, 1), "a.tif", generous, IL_ILLEGAL_FILE_VALUE},
+        {"TiffPagesOverTheBudget", tiffWithPages(2, 3), "a.tif", ImageLimits{64, 17}, IL_BAD_DIMENSIONS},
+        // Refused as a loop where it turns back, before its pages fill the budget.
+        {"TiffChainLoopingBack", tiffWithPages(2, 2000, 0u), "a.tif", generous, IL_ILLEGAL_FILE_VALUE},
+        {"TiffChainLoopingOnItself", tiffWithPages(1, 2000, 0u), "a.tif", generous, IL_ILLEGAL_FILE_VALUE},
+        {"JpegScansAtTheCap", jpegWithScans(kMaxJpegScans), "a.jpg", generous, IL_NO_ERROR},
+        {"JpegScansOverTheCap", jpegWithScans(kMaxJpegScans + 1), "a.jpg", generous, IL_ILLEGAL_FILE_VALUE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkImageBytes(c.bytes, c.fileName, c.limits).error, c.expected) << c.name;
+}
+
+// A file can say less than the decoder makes of it: a TIFF naming its width
+// twice is checked by the last and decoded by the first. The decoded size is
+// checked again, and what was refused is not left in the bound image.
+TEST(ImageDecode, DecodedSizeIsCheckedAgainstTheLimitsToo) {
+    const struct {
+        const char* name;
+        ImageLimits limits;
+    } cases[] = {
+        {"WiderThanTheLimit", ImageLimits{64, 1000}},
+        {"PixelsOverTheBudget", ImageLimits{1000, 100}},
+    };
+    const ImageBytes tiff = tiffWithTwoWidths(300, 2, 2);
+    ilInit();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(checkImageBytes(tiff, "a.tif", c.limits).error, IL_NO_ERROR) << "the check reads the first width";
+        ILuint image = 0;
+        ilGenImages(1, &image);
+        ilBindImage(image);
+        const ImageDecode decode = decodeImageBytes(tiff, "a.tif", c.limits);
+        EXPECT_FALSE(decode.loaded);
+        EXPECT_EQ(decode.errors, std::vector<ILenum>{IL_BAD_DIMENSIONS});
+        EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 1) << "the refused picture stayed bound";
+        EXPECT_EQ(ilGetInteger(IL_IMAGE_HEIGHT), 1);
+        ilDeleteImages(1, &image);
+    }
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    EXPECT_TRUE(decodeImageBytes(tiff, "a.tif", ImageLimits{}).loaded) << "within the limits it decodes";
+    EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 300);
+    ilDeleteImages(1, &image);
 }

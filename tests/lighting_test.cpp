@@ -15,7 +15,7 @@
 #include "gl_test.h"
 #include "gpu/shader.h"
 #include "lighting/light.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "lighting/uniform_sets.h"
 #include "objects/fog_drift.h"
 #include "test_support.h"

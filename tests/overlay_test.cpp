@@ -15,22 +15,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class OverlayTest : public GLTest {};
-
-// A stand-in for a drawn scene: a colour per quarter of the window.
-Frame drawScene(int width, int height) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glEnable(GL_SCISSOR_TEST);
-    const float colours[4][3] = {{0.2f, 0.4f, 0.1f}, {0.7f, 0.2f, 0.2f}, {0.1f, 0.1f, 0.6f}, {0.9f, 0.8f, 0.3f}};
-    for (int quarter = 0; quarter < 4; ++quarter) {
-        glScissor((quarter % 2) * width / 2, (quarter / 2) * height / 2, width / 2, height / 2);
-        glClearColor(colours[quarter][0], colours[quarter][1], colours[quarter][2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    return readFrame(0, width, height);
+// A stand-in for a drawn scene: a colour per quarter of the window, drawn as
+// the frame loop draws, after setting only the clear colour, the viewport,
+// its framebuffer and its own program. So any state the overlay leaves behind
+// (blending, a scissor box, a colour mask, a depth or face test) shows in
+// the next frame's picture; the half alpha shows leftover blending.
+const char* const kQuartersVertexShader = R"(#version 330 core
+out vec4 colour;
+const vec2 corners[6] = vec2[](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+const vec3 colours[4] = vec3[](vec3(0.2, 0.4, 0.1), vec3(0.7, 0.2, 0.2), vec3(0.1, 0.1, 0.6), vec3(0.9, 0.8, 0.3));
+void main() {
+    int quarter = gl_VertexID / 6;
+    gl_Position = vec4(corners[gl_VertexID % 6] + vec2(quarter % 2, quarter / 2) - 1.0, 0.0, 1.0);
+    colour = vec4(colours[quarter], 0.5);
 }
+)";
+const char* const kQuartersFragmentShader = R"(#version 330 core
+in vec4 colour;
+out vec4 fragment;
+void main() { fragment = colour; }
+)";
+
+class OverlayTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        quarters_ = linkProgramFromSources(kQuartersVertexShader, kQuartersFragmentShader);
+        glGenVertexArrays(1, &vertexArray_);
+    }
+    void TearDown() override {
+        glDeleteVertexArrays(1, &vertexArray_);
+        glDeleteProgram(quarters_);
+        GLTest::TearDown();
+    }
+
+    Frame drawScene(int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(quarters_);
+        glBindVertexArray(vertexArray_);
+        glDrawArrays(GL_TRIANGLES, 0, 24);
+        return readFrame(0, width, height);
+    }
+
+private:
+    GLuint quarters_ = 0;
+    GLuint vertexArray_ = 0;
+};
 
 TEST_F(OverlayTest, ChangesThePictureOnlyWhileDrawnAndKeepsTheLoopsState) {
     int width = 0, height = 0;
@@ -41,6 +74,7 @@ TEST_F(OverlayTest, ChangesThePictureOnlyWhileDrawnAndKeepsTheLoopsState) {
     OverlayReadings readings;
     readings.frame = {width, height};
 
+    glEnable(GL_DEPTH_TEST);  // as the frame loop has it
     const Frame scene = drawScene(width, height);
     TempDir dir;
     testing::internal::CaptureStdout();
@@ -68,8 +102,9 @@ TEST_F(OverlayTest, ChangesThePictureOnlyWhileDrawnAndKeepsTheLoopsState) {
                 ASSERT_EQ(shown.rgb[i], scene.rgb[i]) << "pixel " << x << "," << y;
             }
 
-    // Hidden again: the next frame is the scene alone.
-    EXPECT_TRUE(drawScene(width, height).rgb == scene.rgb);
+    // Hidden again: the next frame, drawn under the state the overlay left,
+    // is the scene alone.
+    EXPECT_TRUE(drawScene(width, height).rgb == scene.rgb) << "the overlay's state spoils the next frame";
     // And the screenshot holds the scene, not the overlay.
     ASSERT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     const auto saved = loadPng(fs::directory_iterator(dir.path())->path());

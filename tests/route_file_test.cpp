@@ -55,7 +55,7 @@ TEST(RouteFile, WrittenPosesReadBackBitForBit) {
 }
 
 TEST(RouteFile, AcceptsHandWrittenNumbersAndWindowsLineEnds) {
-    std::istringstream file("skaldmark-route 1\r\n1 2 3 0 0 -1\r\n  -1.5e1\t2.25 +3   0x1p-1 0 1  \n4 5 6 1 0 0");
+    std::istringstream file("skaldmark-route 1\r\n1 2 3 0 0 -1\r\n  -1.5e1\t2.25 +3   0x1p-1 0 1  \n4 5 6 1 0 0\n");
     const RouteReading reading = readRoute(file, "r.txt");
     ASSERT_TRUE(reading.ok()) << reading.error;
     expectSamePoses(reading.poses, {{{1, 2, 3}, {0, 0, -1}}, {{-15, 2.25f, 3}, {0.5f, 0, 1}}, {{4, 5, 6}, {1, 0, 0}}});
@@ -68,6 +68,12 @@ struct BadRoute {
 };
 
 void PrintTo(const BadRoute& bad, std::ostream* os) { *os << bad.name; }
+
+// A good pose line padded with blanks to `length` characters.
+std::string paddedPose(std::size_t length) {
+    const std::string pose = "1 2 3 0 0 -1";
+    return pose + std::string(length - pose.size(), ' ');
+}
 
 const BadRoute kBadRoutes[] = {
     {"Empty", "", "r.txt:1: the file is empty"},
@@ -89,6 +95,12 @@ const BadRoute kBadRoutes[] = {
     {"ZeroDirection", "skaldmark-route 1\n1 2 3 0 -0 0\n", "r.txt:2: the view direction is zero"},
     {"LongLine", "skaldmark-route 1\n" + std::string(300, '1') + "\n", "r.txt:2: line longer than 256 characters"},
     {"NoLineEnds", std::string(100000, ' '), "r.txt:1: line longer than 256 characters"},
+    {"LineOneOverTheLimit", "skaldmark-route 1\n" + paddedPose(kMaxRouteLineLength + 1) + "\n",
+     "r.txt:2: line longer than 256 characters"},
+    // Cut while written: the last number may have lost digits.
+    {"LastLineWithoutItsEnd", "skaldmark-route 1\n1 2 3 0 0 -1\n4 5 6 1 0 0.2",
+     "r.txt:3: the last line has no line end (was the file cut short?)"},
+    {"HeaderWithoutItsEnd", "skaldmark-route 1", "r.txt:1: the last line has no line end (was the file cut short?)"},
 };
 
 class BadRouteFiles : public testing::TestWithParam<BadRoute> {};
@@ -102,6 +114,13 @@ TEST_P(BadRouteFiles, AreRefusedWithTheLineNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadRouteFiles, testing::ValuesIn(kBadRoutes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RouteFile, LineAtTheLengthLimitIsRead) {
+    std::istringstream file("skaldmark-route 1\n" + paddedPose(kMaxRouteLineLength) + "\n");
+    const RouteReading reading = readRoute(file, "r.txt");
+    ASSERT_TRUE(reading.ok()) << reading.error;
+    expectSamePoses(reading.poses, {{{1, 2, 3}, {0, 0, -1}}});
+}
 
 TEST(RouteFile, TooManyPosesAreRefusedWithoutReadingThemAll) {
     std::string text = "skaldmark-route 1\n";
@@ -169,14 +188,90 @@ TEST(RouteRecorder, ARecordingWithoutAPoseLeavesNoFile) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-TEST(RouteRecorder, AnUnwritableDirectoryIsSaidAndNothingRecorded) {
+// The folder follows the screenshots' rule: made when missing (the
+// fallback under $XDG_DATA_HOME on a first run), else a line says why.
+TEST(RouteRecorder, RecordsIntoAFolderMadeWhenMissing) {
+    TempDir dir;
+    const std::string output = recordRoute(dir / "new" / "routes", 1772874303, {awkwardPoses()[0]});
+    EXPECT_NE(output.find("Route saved to " + (dir / "new" / "routes").string() + "/skaldmark-route-"),
+              std::string::npos)
+        << output;
+}
+
+TEST(RouteRecorder, AFolderThatCannotBeMadeIsSaidAndNothingRecorded) {
+    TempDir dir;
+    writeTextFile(dir / "file", "not a folder");
     RouteRecorder recorder;
     testing::internal::CaptureStdout();
-    recorder.start("/nonexistent-directory", 1772874303);
+    recorder.start(dir / "file" / "routes", 1772874303);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(recorder.recording());
-    EXPECT_EQ(output.rfind("Route not recorded: cannot write /nonexistent-directory/skaldmark-route-", 0), 0u)
+    EXPECT_EQ(output.rfind("Route not recorded: cannot make the folder " + (dir / "file" / "routes").string(), 0), 0u)
         << output;
+}
+
+// Another demo saving in the same folder in the same second made the file
+// announced at the start: both routes are kept.
+TEST(RouteRecorder, ANameTakenWhileRecordingKeepsItsFile) {
+    TempDir dir;
+    RouteRecorder recorder;
+    testing::internal::CaptureStdout();
+    recorder.start(dir.path(), 1772874303);
+    recorder.record(awkwardPoses()[0]);
+    const std::string announced = testing::internal::GetCapturedStdout();
+    const std::string prefix = "Recording the route to ";
+    ASSERT_EQ(announced.rfind(prefix, 0), 0u) << announced;
+    const fs::path taken = announced.substr(prefix.size(), announced.size() - prefix.size() - 1);
+    writeTextFile(taken, "theirs");
+
+    testing::internal::CaptureStdout();
+    recorder.stop();
+    const std::string output = testing::internal::GetCapturedStdout();
+    const fs::path second = taken.parent_path() / (taken.stem().string() + "-2.txt");
+    EXPECT_EQ(output, "Route saved to " + second.string() + " (1 poses)\n");
+    EXPECT_EQ(readTextFile(taken), "theirs");
+    expectSamePoses(readRouteFile(second.string()).poses, {awkwardPoses()[0]});
+}
+
+// A disk that fills part-way leaves neither a cut route nor an empty one,
+// nor the temporary file, and says so once.
+TEST(RouteRecorder, ARecordingThatFailsPartWayLeavesNoFile) {
+    FullFileSystem disk(8 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    RouteRecorder recorder;
+    testing::internal::CaptureStdout();
+    recorder.start(disk.path(), 1772874303);
+    EXPECT_TRUE(recorder.recording());
+    for (int step = 0; step < 2000; ++step)
+        recorder.record(awkwardPoses()[step % 5]);
+    EXPECT_FALSE(recorder.recording());
+    recorder.stop();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(output, std::regex("Recording the route to (.*)\n"
+                                                    "Route recording stopped: cannot write \\1 "
+                                                    "\\(write: No space left on device\\)\n")))
+        << output;
+    EXPECT_TRUE(disk.namesBesideFiller().empty());
+}
+
+// The reader takes at most two hours, so a recording ends there and its
+// file still flies (the header and that many pose lines).
+TEST(RouteRecorder, StopsAtTheLongestRouteTheReaderTakes) {
+    TempDir dir;
+    RouteRecorder recorder;
+    const RoutePose pose = awkwardPoses()[0];
+    testing::internal::CaptureStdout();
+    recorder.start(dir.path(), 1772874303);
+    for (std::size_t step = 0; step <= kMaxRoutePoses; ++step)
+        recorder.record(pose);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(recorder.recording());
+    std::smatch saved;
+    ASSERT_TRUE(std::regex_search(output, saved, std::regex("Route saved to (.*) \\((\\d+) poses\\)\n"))) << output;
+    EXPECT_EQ(saved[2], std::to_string(kMaxRoutePoses));
+    const std::string text = readTextFile(saved[1].str());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(kMaxRoutePoses) + 1);
 }
 
 }  // namespace

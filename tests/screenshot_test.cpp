@@ -1,8 +1,7 @@
-// Screenshots: dated file names, never one that is already taken, and the
-// window's back buffer written as a PNG or a clear line why not.
+// Screenshots: the window's back buffer written as a PNG under a dated name
+// (see dated_file_test.cpp) or a clear line why not.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <optional>
 #include <regex>
 
@@ -13,38 +12,10 @@
 
 namespace {
 
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
-    t.tm_hour = hour, t.tm_min = minute, t.tm_sec = second;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
-
-TEST(ScreenshotPath, NamesTheFileAfterTheLocalTimeAndSkipsTakenNames) {
-    TempDir dir;
-    const std::time_t when = localTime(2026, 3, 7, 9, 5, 2);
-    const char* expected[] = {"skaldmark-20260307-090502.png", "skaldmark-20260307-090502-2.png",
-                              "skaldmark-20260307-090502-3.png"};
-    for (const char* name : expected) {
-        const std::filesystem::path path = screenshotPath(dir.path(), when);
-        EXPECT_EQ(path, dir / name);
-        writeTextFile(path, "taken");
-    }
-    EXPECT_EQ(screenshotPath(dir.path(), when + 1), dir / "skaldmark-20260307-090503.png");
-}
-
-TEST(ScreenshotPath, GivesUpWhenEveryNameOfTheSecondIsTaken) {
-    TempDir dir;
-    const std::time_t when = localTime(2026, 12, 31, 23, 59, 59);
-    writeTextFile(dir / "skaldmark-20261231-235959.png", "taken");
-    for (int n = 2; n <= 1000; ++n)
-        writeTextFile(dir / ("skaldmark-20261231-235959-" + std::to_string(n) + ".png"), "taken");
-    EXPECT_TRUE(screenshotPath(dir.path(), when).empty());
-}
-
 // `folder` is relative to a fresh temporary directory that holds an empty
-// folder "shots" and a regular file "file"; "" passes no folder at all. With
+// folder "shots", a regular file "file" and a symbolic link "loop" to itself
+// (no folder can be looked at through it, as one the user may not enter);
+// "" passes no folder at all. With
 // `fullDisk` the folder is a full tmpfs mounted by the test instead.
 struct SaveCase {
     const char* name;
@@ -63,6 +34,7 @@ TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
     TempDir dir;
     std::filesystem::create_directory(dir / "shots");
     writeTextFile(dir / "file", "not a folder");
+    std::filesystem::create_symlink("loop", dir / "loop");
     std::optional<FullFileSystem> disk;
     if (c.fullDisk) {
         disk.emplace();
@@ -82,9 +54,10 @@ TEST_P(SaveScreenshot, WritesTheBackBufferOrSaysWhyNot) {
     EXPECT_TRUE(std::regex_match(output, std::regex(c.output))) << output;
 
     std::vector<std::filesystem::path> written;
+    std::error_code loop;  // "loop" is no regular file, whatever its status says
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         // Anything but the fixtures' own files counts, a temporary name too.
-        if (entry.is_regular_file() && entry.path().filename() != "file" && entry.path().filename() != "filler")
+        if (entry.is_regular_file(loop) && entry.path().filename() != "file" && entry.path().filename() != "filler")
             written.push_back(entry.path());
     if (!std::regex_search(c.output, std::regex("^Screenshot saved"))) {
         EXPECT_TRUE(written.empty());
@@ -113,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"NoFolder", 8, 6, "", "Screenshot not saved: no folder to save it to .*\n"},
                     SaveCase{"FolderCannotBeMade", 8, 6, "file/shots",
                              "Screenshot not saved: cannot make the folder .*/file/shots \\(.*\\)\n"},
+                    SaveCase{"FolderCannotBeLookedAt", 8, 6, "loop/shots",
+                             "Screenshot not saved: cannot make the folder .*/loop/shots "
+                             "\\(Too many levels of symbolic links\\)\n"},
                     // Nothing cut is left behind, and the line says why.
                     SaveCase{"DiskFull", 8, 6, "",
                              "Screenshot not saved: cannot write .*/skaldmark-\\d{8}-\\d{6}\\.png "

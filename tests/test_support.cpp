@@ -126,3 +126,11 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
     run.err = readTextFile(errFile);
     return run;
 }
+
+ToolRun runProgramInARemovedFolder(const std::string& program, const std::vector<std::string>& args) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "gone");
+    ScopedWorkingDirectory inside(dir / "gone");
+    std::filesystem::remove(dir / "gone");
+    return runProgram(program, args);
+}

@@ -69,3 +69,7 @@ struct ToolRun {
 // Runs `program` with `args` to its end; `path` replaces PATH for it when given.
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::optional<std::string>& path = std::nullopt);
+
+// Runs it as above, started in a folder removed just before: the working
+// directory cannot be found.
+ToolRun runProgramInARemovedFolder(const std::string& program, const std::vector<std::string>& args);

@@ -7,6 +7,7 @@
 #include <IL/il.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,31 @@ TEST_P(TextureLoaderTest, LoadsReportsAndUploads) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextureLoaderTest, ::testing::ValuesIn(textureCases),
                          [](const ::testing::TestParamInfo<TextureCase>& info) { return std::string(info.param.name); });
+
+// A picture refused once decoded (here its true size, 5000 x 4000, is over
+// the pixel budget while the width the check read is 2) never reaches the
+// texture: what is uploaded is DevIL's empty image, as for a missing file.
+using RefusedPictureTest = GLTest;
+
+TEST_F(RefusedPictureTest, PixelsRefusedAfterDecodingAreNotUploaded) {
+    TempDir dir;
+    const ImageBytes tiff = tiffWithTwoWidths(5000, 2, 4000);
+    std::ofstream(dir / "wide.tif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tiff.data()), static_cast<std::streamsize>(tiff.size()));
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    loadTextureFromFile("wide.tif", dir.path().string());
+    testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(contains(out, "Loading ERROR!\nIL_Error:  " + std::to_string(IL_BAD_DIMENSIONS) + "\n")) << out;
+    // DevIL's empty image is one luminance pixel (whose value DevIL leaves unset).
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 1) << "the refused picture was uploaded";
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 1);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RED);
+    drainGLErrors();
+}
 
 using TextureParametersTest = GLTest;
 

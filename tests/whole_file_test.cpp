@@ -86,3 +86,35 @@ TEST(WholeFile, PngOnAFullDiskIsReportedAndRemoved) {
     }
     EXPECT_TRUE(disk.namesBesideFiller().empty());
 }
+
+// A name taken between the choice of a free name and the rename (another
+// program saving in the same folder in the same second) keeps its file: the
+// finished file waits for the next name instead.
+TEST(WholeFile, AFreePlaceIsNeverTakenFromAFileThatAppearedMeanwhile) {
+    TempDir dir;
+    const std::string path = (dir / "shot.png").string();
+    std::string temporary;
+    ASSERT_EQ(writeTemporaryWhole(path, "ours", 4, temporary), "");
+    writeTextFile(path, "theirs");
+
+    std::string whyNot;
+    EXPECT_EQ(moveIntoFreePlace(temporary, path, whyNot), Placement::NameTaken);
+    EXPECT_EQ(whyNot, "");
+    EXPECT_EQ(readTextFile(path), "theirs");
+    EXPECT_EQ(readTextFile(temporary), "ours") << "the finished file must wait for another name";
+
+    const std::string next = (dir / "shot-2.png").string();
+    EXPECT_EQ(moveIntoFreePlace(temporary, next, whyNot), Placement::Placed);
+    EXPECT_EQ(readTextFile(next), "ours");
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST(WholeFile, AFailedPlacementSaysWhyAndLeavesNothing) {
+    TempDir dir;
+    std::string temporary;
+    ASSERT_EQ(writeTemporaryWhole((dir / "shot.png").string(), "ours", 4, temporary), "");
+    std::string whyNot;
+    EXPECT_EQ(moveIntoFreePlace(temporary, (dir / "gone" / "shot.png").string(), whyNot), Placement::Failed);
+    EXPECT_EQ(whyNot, "rename into place: No such file or directory");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}

@@ -2,9 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-
 #include "app/config.h"
+#include "app/one_line.h"
 
 #ifndef SKALDMARK_VERSION
 #define SKALDMARK_VERSION "unknown"
@@ -13,13 +12,6 @@
 namespace {
 
 constexpr const char* kProgram = "skaldmark-demo";
-
-std::string oneLine(std::string text) {
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
 
 CommandLine refuse(const DemoOptions& options, const std::string& problem, const CLI::App& app) {
     return {CommandLine::Action::Refuse, options, std::string(kProgram) + ": " + problem + "\n" + app.help(),
@@ -39,8 +31,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                  kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + SKALDMARK_VERSION);
     auto* config = app.add_option("--config", options.configFile,
-                                  "Settings file (default: ../config.ini in a run directory; installed: "
-                                  "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
+                                  std::string("Settings file (default: ") + kDefaultSettingsFile +
+                                      " in a run directory; installed: "
+                                      "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
                        ->type_name("FILE");
     auto* sizeOption = app.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
     app.add_flag("--fullscreen", options.fullscreen, "Full screen on the primary monitor");

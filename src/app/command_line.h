@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "app/frame_size.h"
 
 // What skaldmark-demo's command line asks for. Each option given overrides
 // the settings file for this run; absent ones leave the file's values.
 struct DemoOptions {
-    std::string configFile = "../config.ini";
+    std::string configFile = kDefaultSettingsFile;
     bool configGiven = false;  // --config named the file
     std::optional<FrameSize> size;
     bool fullscreen = false;

@@ -3,7 +3,9 @@
 #include <INIReader.h>
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 int FULLSCREEN = 0;
 int WINDOW_HEIGHT = 1080;
@@ -35,14 +37,35 @@ double acceptedRenderScale(double scale) {
     return kDefaultRenderScale;
 }
 
+bool reportCannotLoad(const std::string& fileName) {
+    std::cout << "Can't load " << fileName << "\n";
+    return true;
+}
+
 }  // namespace
 
+std::optional<std::string> settingsFileProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status))
+        return std::nullopt;
+    if (!fs::is_regular_file(status))
+        return path + " is not a regular file";
+    const std::uintmax_t bytes = fs::file_size(path, error);
+    if (!error && bytes > kMaxSettingsFileBytes)
+        return path + " is larger than 1 MiB (" + std::to_string(bytes) + " bytes)";
+    return std::nullopt;
+}
+
 bool loadConfig(const std::string& fileName) {
+    // Checked before the reader opens it: it would wait on a FIFO and read
+    // /dev/zero for ever.
+    if (settingsFileProblem(fileName))
+        return reportCannotLoad(fileName);
     INIReader reader(fileName);
-    if (reader.ParseError() < 0) {
-        std::cout << "Can't load " << fileName << "\n";
-        return true;
-    }
+    if (reader.ParseError() < 0)
+        return reportCannotLoad(fileName);
     FULLSCREEN = static_cast<int>(reader.GetInteger("Graphics", "FULLSCREEN", 0));
     WINDOW_HEIGHT = static_cast<int>(reader.GetInteger("Graphics", "WINDOW_HEIGHT", 1080));
     WINDOW_WIDTH = static_cast<int>(reader.GetInteger("Graphics", "WINDOW_WIDTH", 1920));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // Process-wide settings, written once by loadConfig before the window exists.
@@ -38,8 +40,22 @@ constexpr int kMaxWindowSize = 16384;
 // aborts on a negative size.
 bool windowSizeFits(int width, int height);
 
-// Reads the settings file. Returns true when the file cannot be opened (the
-// settings then keep their values), false otherwise.
+// The settings file of a run directory, one level above it, read when no
+// other is named.
+inline constexpr char kDefaultSettingsFile[] = "../config.ini";
+
+// Largest settings file read: a real one is a few hundred bytes.
+constexpr std::uintmax_t kMaxSettingsFileBytes = 1u << 20;
+
+// Why the file at `path` cannot be read as settings, without opening it (a
+// FIFO would block, /dev/zero never ends): it is not a regular file, or it
+// is larger than kMaxSettingsFileBytes. Nothing when it can, and nothing
+// when there is no file at all (loadConfig reports that one).
+std::optional<std::string> settingsFileProblem(const std::string& path);
+
+// Reads the settings file. Returns true when the file cannot be opened or
+// has a settingsFileProblem (the settings then keep their values), false
+// otherwise.
 bool loadConfig(const std::string& fileName);
 
 // Puts every setting back to its default (used by tests and tools).

@@ -20,6 +20,15 @@ DemoStart prepareDemo(int argc, char** argv) {
         return start;
     }
     const DemoOptions& options = commandLine.options;
+    // A file named by the user that cannot be settings is a mistake to show
+    // at once; the default one falls back to the defaults in loadConfig.
+    if (options.configGiven) {
+        if (const auto problem = settingsFileProblem(options.configFile)) {
+            std::cerr << "skaldmark-demo: --config: " << *problem << std::endl;
+            start.exitNow = kExitBadArguments;
+            return start;
+        }
+    }
     if (!options.routeFile.empty()) {
         RouteReading reading = readRouteFile(options.routeFile);
         if (!reading.ok()) {

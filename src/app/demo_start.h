@@ -15,6 +15,7 @@ struct DemoStart {
     RunPaths paths;                 // where the data, the settings and the saved files are
 };
 
-// Prints help or version to standard output, a bad argument or unusable
-// route (one line) and the usage to standard error.
+// Prints help or version to standard output, a bad argument and the usage to
+// standard error, or an unusable route or settings file named on the command
+// line in one line to standard error.
 DemoStart prepareDemo(int argc, char** argv);

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/config.h"
+
 namespace fs = std::filesystem;
 
 // The build passes the data directory's place relative to the programs'
@@ -16,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The settings file of a run directory, one level above it.
-const char* const kRunDirSettings = "../config.ini";
 // The default settings file inside the installed data directory.
 const char* const kInstalledSettings = "config.ini";
 
@@ -65,7 +65,7 @@ RunPaths chooseRunPaths(const RunFacts& facts) {
         // The run directory as it always was (also when no data is found at
         // all: the loaders then say what is missing).
         paths.dataDir = facts.startDir;
-        paths.settingsFile = facts.settingsGiven ? *facts.settingsGiven : fs::path(kRunDirSettings);
+        paths.settingsFile = facts.settingsGiven ? *facts.settingsGiven : fs::path(kDefaultSettingsFile);
         return paths;
     }
     paths.dataDir = installedDataDir(facts.executable);
@@ -85,16 +85,6 @@ std::string describeRunPaths(const RunPaths& paths, bool withOutput) {
         line += paths.outputDir.empty() ? ", no folder to save files to"
                                         : ", files saved to " + paths.outputDir.string();
     return line;
-}
-
-std::optional<std::string> prepareOutputDir(const fs::path& outputDir) {
-    if (outputDir.empty())
-        return std::string("no folder to save it to (no writable working directory, no home)");
-    std::error_code error;
-    fs::create_directories(outputDir, error);
-    if (!fs::is_directory(outputDir))
-        return "cannot make the folder " + outputDir.string() + (error ? " (" + error.message() + ")" : "");
-    return std::nullopt;
 }
 
 RunFacts observeRun(const fs::path& startDir, const std::optional<fs::path>& settingsGiven) {

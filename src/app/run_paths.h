@@ -55,11 +55,6 @@ std::string describeRunPaths(const RunPaths& paths, bool withOutput);
 RunFacts observeRun(const std::filesystem::path& startDir,
                     const std::optional<std::filesystem::path>& settingsGiven);
 
-// Makes sure files can be written into `outputDir` (a RunPaths::outputDir),
-// creating it if needed: nothing when they can, else why not, as the end of
-// a "... not saved: " line. Screenshots and recorded files use it.
-std::optional<std::string> prepareOutputDir(const std::filesystem::path& outputDir);
-
 // The demo's start-up: chooses from the working directory and, for an
 // installed run, says so in one line and makes the data directory the working
 // directory, so that the relative "Shader/..." and "Resources/Model/..."

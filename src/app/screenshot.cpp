@@ -1,39 +1,15 @@
 #include "app/screenshot.h"
 
+#include <ctime>
 #include <iostream>
 #include <string>
-#include <system_error>
+#include <vector>
 
-#include "app/run_paths.h"
+#include "app/dated_file.h"
+#include "app/output_dir.h"
 #include "gpu/frame_readback.h"
 #include "gpu/png_writer.h"
-
-namespace {
-
-// More F12 presses than anyone makes in a second (held-key repeats are not presses).
-constexpr int kMaxScreenshotsPerSecond = 1000;
-
-}  // namespace
-
-std::filesystem::path timestampedPath(const std::filesystem::path& dir, std::time_t when, const std::string& stem,
-                                      const std::string& extension) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
-    for (int attempt = 1; attempt <= kMaxScreenshotsPerSecond; ++attempt) {
-        const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
-        std::filesystem::path path = dir / (stem + stamp + suffix + extension);
-        std::error_code error;
-        if (!std::filesystem::exists(path, error) && !error)
-            return path;
-    }
-    return {};
-}
-
-std::filesystem::path screenshotPath(const std::filesystem::path& dir, std::time_t when) {
-    return timestampedPath(dir, when, "skaldmark", ".png");
-}
+#include "gpu/whole_file.h"
 
 void saveScreenshot(int width, int height, const std::filesystem::path& dir) {
     if (width <= 0 || height <= 0) {
@@ -44,15 +20,25 @@ void saveScreenshot(int width, int height, const std::filesystem::path& dir) {
         std::cout << "Screenshot not saved: " << *problem << std::endl;
         return;
     }
-    const std::filesystem::path path = screenshotPath(dir, std::time(nullptr));
-    if (path.empty()) {
-        std::cout << "Screenshot not saved: no free file name in " << dir.string() << std::endl;
+    const std::time_t now = std::time(nullptr);
+    const std::filesystem::path intended = datedPath(dir, now, "skaldmark", ".png");
+    // Written whole under a temporary name first: a full disk leaves no cut
+    // PNG behind, and the name is taken only once the file is complete.
+    std::string whyNot;
+    const std::vector<unsigned char> png = encodeFramePng(readFrame(0, width, height), &whyNot);
+    std::string temporary;
+    if (whyNot.empty())
+        whyNot = writeTemporaryWhole(intended.string(), png.data(), png.size(), temporary);
+    if (!whyNot.empty()) {
+        std::cout << "Screenshot not saved: cannot write " << intended.string() << " (" << whyNot << ")" << std::endl;
         return;
     }
-    // Written whole or not at all: a full disk leaves no cut PNG behind.
-    std::string whyNot;
-    if (writePng(readFrame(0, width, height), path.string(), &whyNot))
-        std::cout << "Screenshot saved to " << path.string() << std::endl;
+    const DatedPlacement placed = placeUnderDatedName(temporary, dir, now, "skaldmark", ".png");
+    if (placed.noFreeName)
+        std::cout << "Screenshot not saved: " << placed.whyNot << std::endl;
+    else if (!placed.whyNot.empty())
+        std::cout << "Screenshot not saved: cannot write " << placed.path.string() << " (" << placed.whyNot << ")"
+                  << std::endl;
     else
-        std::cout << "Screenshot not saved: cannot write " << path.string() << " (" << whyNot << ")" << std::endl;
+        std::cout << "Screenshot saved to " << placed.path.string() << std::endl;
 }

@@ -11,9 +11,8 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// The main camera's clip planes are fixed, not fields.
+// The main camera's near plane is fixed, not a field.
 constexpr float kMainNearPlane = 0.01f;
-constexpr float kMainFarPlane = 200.0f;
 
 struct FacePose {
     float yaw, pitch;

@@ -5,6 +5,10 @@
 
 #include <glm/glm.hpp>
 
+// The main camera's far plane, fixed, not a field: the colour programs fog
+// the scene out before it (CAMERA_FAR_PLANE).
+inline constexpr float kMainFarPlane = 200.0f;
+
 // Pose plus the last matrices handed out. Angles are in degrees.
 class Camera {
 public:

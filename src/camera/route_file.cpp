@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class LineRead { Line, End, TooLong };
+enum class LineRead { Line, End, TooLong, Unended };
 
 // std::getline would grow without bound on a file with no line ends.
 LineRead readLine(std::istream& in, std::string& line) {
@@ -24,7 +24,7 @@ LineRead readLine(std::istream& in, std::string& line) {
             return LineRead::TooLong;
         line.push_back(static_cast<char>(c));
     }
-    return line.empty() ? LineRead::End : LineRead::Line;
+    return line.empty() ? LineRead::End : LineRead::Unended;
 }
 
 bool parseNumber(const std::string& token, float& value) {
@@ -76,6 +76,13 @@ RouteReading readRoute(std::istream& in, const std::string& name) {
                                                           " characters");
             break;
         }
+        // Every line the demo writes ends; one that does not was cut while
+        // written (a full disk, a crash) and may have lost digits.
+        if (read == LineRead::Unended) {
+            reading.error = located(name, lineNumber,
+                                    in.bad() ? "read error" : "the last line has no line end (was the file cut short?)");
+            break;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (lineNumber == 1) {
@@ -124,12 +131,16 @@ RouteReading readRouteFile(const std::string& path) {
     return readRoute(file, path);
 }
 
-void writeRouteHeader(std::ostream& out) { out << kRouteHeader << '\n'; }
+std::string routeHeaderLine() { return std::string(kRouteHeader) + '\n'; }
 
-void writeRoutePose(std::ostream& out, const RoutePose& pose) {
+std::string routePoseLine(const RoutePose& pose) {
     const glm::vec3& p = pose.position;
     const glm::vec3& d = pose.direction;
     char line[kMaxRouteLineLength];
     std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g\n", p.x, p.y, p.z, d.x, d.y, d.z);
-    out << line;
+    return line;
 }
+
+void writeRouteHeader(std::ostream& out) { out << routeHeaderLine(); }
+
+void writeRoutePose(std::ostream& out, const RoutePose& pose) { out << routePoseLine(pose); }

@@ -33,9 +33,13 @@ struct RouteReading {
 
 // Reads a whole route; `name` is only used in the error. A route needs the
 // header and at least one pose; a line that is not six finite numbers with
-// a non-zero direction is refused, as is anything after the last pose.
+// a non-zero direction is refused, as is anything after the last pose, and
+// so is a last line without its line end: the file was cut while written.
 RouteReading readRoute(std::istream& in, const std::string& name);
 RouteReading readRouteFile(const std::string& path);
 
 void writeRouteHeader(std::ostream& out);
 void writeRoutePose(std::ostream& out, const RoutePose& pose);
+// The same lines as text, line end included, for writers of their own.
+std::string routeHeaderLine();
+std::string routePoseLine(const RoutePose& pose);

@@ -4,9 +4,27 @@
 #include <cstdio>
 #include <cstdint>
 
+namespace {
+
+// Puts a fresh image's contents in place of the bound one, so that what a
+// refused or half-decoded file left there (pixels over the limits, a page cut
+// short) is never uploaded: a failed load leaves DevIL's empty image, as a
+// missing file does.
+void emptyBoundImage() {
+    const ILuint refused = static_cast<ILuint>(ilGetInteger(IL_CUR_IMAGE));
+    ILuint empty = 0;
+    ilGenImages(1, &empty);
+    ilBindImage(refused);
+    ilCopyImage(empty);
+    ilDeleteImages(1, &empty);
+}
+
+}  // namespace
+
 ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
                              const ImageLimits& limits) {
     ImageDecode result;
+    bool decoderRan = false;
     const ImageCheck check = checkImageBytes(bytes, name, limits);
     if (check.error != IL_NO_ERROR) {
         result.errors.push_back(check.error);
@@ -17,6 +35,7 @@ ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std:
         FILE* stream = fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
         if (stream) {
             result.loaded = ilLoadF(check.type, stream) == IL_TRUE;
+            decoderRan = true;
             std::fclose(stream);
         } else {
             result.errors.push_back(IL_OUT_OF_MEMORY);
@@ -34,6 +53,8 @@ ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std:
             result.errors.push_back(IL_BAD_DIMENSIONS);
         }
     }
+    if (!result.loaded && decoderRan)
+        emptyBoundImage();
     return result;
 }
 

@@ -17,7 +17,9 @@ struct ImageDecode {
 // Checks the bytes of a file called `name` and, when the check accepts them,
 // decodes them from memory with the decoder the check recognised (never by
 // the name alone). A decode that reports success but ran out of bytes (TIFF
-// does), or that yields a larger image than the limits, counts as failed.
+// does), or that yields a larger image than the limits, counts as failed. A
+// failed decode leaves the bound image empty, as a fresh one is, whatever the
+// decoder had put there.
 ImageDecode decodeImageBytes(const std::vector<unsigned char>& bytes, const std::string& name,
                              const ImageLimits& limits);
 

@@ -102,11 +102,6 @@ ILenum checkPng(const Bytes& bytes, const ImageLimits& limits) {
     }
 }
 
-// More scans than any encoder writes; each one makes the decoder walk the
-// whole image again, so a few hundred empty ones would keep it busy for
-// minutes.
-constexpr unsigned kMaxJpegScans = 100;
-
 bool isJpegFrameMarker(unsigned char marker) {
     return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
@@ -239,58 +234,71 @@ ILenum checkGif(const Bytes& bytes, const ImageLimits& limits) {
     }
 }
 
-// Header, id, colour map and the pixels the header announces, run-length
-// packets walked one by one.
-ILenum checkTarga(const Bytes& bytes, const ImageLimits& limits) {
-    Reader in(bytes);
-    if (!in.has(18))
-        return IL_FILE_READ_ERROR;
-    const unsigned idLength = in.byte();
-    const bool hasColourMap = in.byte() == 1;
-    const unsigned imageType = in.byte();
+// The fixed 18 bytes at the start of a Targa.
+struct TargaHeader {
+    unsigned idLength = 0;
+    bool hasColourMap = false;
+    unsigned imageType = 0;
+    unsigned mapLength = 0;
+    unsigned mapEntryBits = 0;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    unsigned pixelBits = 0;
+
+    bool runLength() const { return imageType >= 9 && imageType <= 11; }
+    // Colour-mapped, true-colour or grey, plain or run-length: the kinds
+    // whose pixels are walked.
+    bool walked() const { return runLength() || (imageType >= 1 && imageType <= 3); }
+    bool mapped() const { return imageType == 1 || imageType == 9; }
+    std::size_t pixelBytes() const { return (pixelBits + 7) / 8; }
+    std::size_t mapBytes() const { return hasColourMap ? std::size_t{mapLength} * ((mapEntryBits + 7) / 8) : 0; }
+};
+
+// Needs 18 bytes at `in`.
+TargaHeader readTargaHeader(Reader& in) {
+    TargaHeader header;
+    header.idLength = in.byte();
+    header.hasColourMap = in.byte() == 1;
+    header.imageType = in.byte();
     in.skip(2);  // first colour map entry
-    const unsigned mapLength = in.littleEndian16();
-    const unsigned mapEntryBits = in.byte();
+    header.mapLength = in.littleEndian16();
+    header.mapEntryBits = in.byte();
     in.skip(4);  // origin
-    const std::uint64_t width = in.littleEndian16();
-    const std::uint64_t height = in.littleEndian16();
-    const unsigned pixelBits = in.byte();
+    header.width = in.littleEndian16();
+    header.height = in.littleEndian16();
+    header.pixelBits = in.byte();
     in.skip(1);  // descriptor
-    if (const ILenum error = checkSize(width, height, limits); error != IL_NO_ERROR)
-        return error;
-    const bool runLength = imageType >= 9 && imageType <= 11;
-    if (!runLength && !(imageType >= 1 && imageType <= 3))
-        return IL_NO_ERROR;  // a kind the decoder judges for itself
-    const std::size_t pixelBytes = (pixelBits + 7) / 8;
-    if (pixelBytes == 0)
-        return IL_ILLEGAL_FILE_VALUE;
-    // A colour-mapped image needs a map of one or more entries of a size the
-    // decoder knows, and pixels that are 8- or 16-bit indices into it (the
-    // decoder leaks on an empty map and does not check the indices).
-    const bool mapped = imageType == 1 || imageType == 9;
-    if (mapped && (!hasColourMap || mapLength == 0 || (pixelBits != 8 && pixelBits != 16) ||
-                   (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)))
-        return IL_ILLEGAL_FILE_VALUE;
-    const auto indicesFit = [&](const unsigned char* values, std::size_t count) {
-        if (!mapped)
-            return true;
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned index = pixelBytes == 1 ? values[i] : values[2 * i] | (unsigned{values[2 * i + 1]} << 8);
-            if (index >= mapLength)
-                return false;
-        }
+    return header;
+}
+
+// A colour-mapped image needs a map of one or more entries of a size the
+// decoder knows, and pixels that are 8- or 16-bit indices into it (the
+// decoder leaks on an empty map and does not check the indices).
+bool targaColourMapUsable(const TargaHeader& header) {
+    return header.hasColourMap && header.mapLength != 0 && (header.pixelBits == 8 || header.pixelBits == 16) &&
+           (header.mapEntryBits == 15 || header.mapEntryBits == 16 || header.mapEntryBits == 24 ||
+            header.mapEntryBits == 32);
+}
+
+// Whether `count` pixel values at `values` index into the colour map; any
+// values do when there is none.
+bool targaIndicesFit(const TargaHeader& header, const unsigned char* values, std::size_t count) {
+    if (!header.mapped())
         return true;
-    };
-    const std::size_t mapBytes = hasColourMap ? std::size_t{mapLength} * ((mapEntryBits + 7) / 8) : 0;
-    if (!in.has(idLength + mapBytes))
-        return IL_FILE_READ_ERROR;
-    in.skip(idLength + mapBytes);
-    const std::uint64_t pixels = width * height;
-    if (!runLength) {
-        if (!in.has(pixels * pixelBytes))
-            return IL_FILE_READ_ERROR;
-        return indicesFit(in.here(), pixels) ? IL_NO_ERROR : IL_ILLEGAL_FILE_VALUE;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned index =
+            header.pixelBytes() == 1 ? values[i] : values[2 * i] | (unsigned{values[2 * i + 1]} << 8);
+        if (index >= header.mapLength)
+            return false;
     }
+    return true;
+}
+
+// Run-length packets, each a count and one value (repeated) or `count`
+// values (literal), until they cover every pixel.
+ILenum checkTargaPackets(Reader& in, const TargaHeader& header) {
+    const std::uint64_t pixels = header.width * header.height;
+    const std::size_t pixelBytes = header.pixelBytes();
     for (std::uint64_t done = 0; done < pixels;) {
         if (!in.has(1))
             return IL_FILE_READ_ERROR;
@@ -299,7 +307,7 @@ ILenum checkTarga(const Bytes& bytes, const ImageLimits& limits) {
         const std::size_t values = (packet & 0x80) ? 1 : count;
         if (!in.has(values * pixelBytes))
             return IL_FILE_READ_ERROR;
-        if (!indicesFit(in.here(), values))
+        if (!targaIndicesFit(header, in.here(), values))
             return IL_ILLEGAL_FILE_VALUE;
         in.skip(values * pixelBytes);
         done += count;
@@ -307,9 +315,34 @@ ILenum checkTarga(const Bytes& bytes, const ImageLimits& limits) {
     return IL_NO_ERROR;
 }
 
+// Header, id, colour map and the pixels the header announces, run-length
+// packets walked one by one.
+ILenum checkTarga(const Bytes& bytes, const ImageLimits& limits) {
+    Reader in(bytes);
+    if (!in.has(18))
+        return IL_FILE_READ_ERROR;
+    const TargaHeader header = readTargaHeader(in);
+    if (const ILenum error = checkSize(header.width, header.height, limits); error != IL_NO_ERROR)
+        return error;
+    if (!header.walked())
+        return IL_NO_ERROR;  // a kind the decoder judges for itself
+    if (header.pixelBytes() == 0)
+        return IL_ILLEGAL_FILE_VALUE;
+    if (header.mapped() && !targaColourMapUsable(header))
+        return IL_ILLEGAL_FILE_VALUE;
+    if (!in.has(header.idLength + header.mapBytes()))
+        return IL_FILE_READ_ERROR;
+    in.skip(header.idLength + header.mapBytes());
+    if (header.runLength())
+        return checkTargaPackets(in, header);
+    const std::uint64_t pixels = header.width * header.height;
+    if (!in.has(pixels * header.pixelBytes()))
+        return IL_FILE_READ_ERROR;
+    return targaIndicesFit(header, in.here(), pixels) ? IL_NO_ERROR : IL_ILLEGAL_FILE_VALUE;
+}
+
 // A TIFF's chain of image directories, each with the width and height of one
 // page; the decoder keeps every page.
-constexpr unsigned kMaxTiffPages = 64;
 
 ILenum checkTiff(const Bytes& bytes, const ImageLimits& limits) {
     const bool little = bytes[0] == 'I';

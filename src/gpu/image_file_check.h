@@ -10,7 +10,9 @@
 // Walks the structure of an image file before it reaches the decoder, which
 // hangs on some damaged files (a PNG cut short inside its data, a chunk
 // length past the end), half-decodes others (a Targa cut short) and would
-// allocate whatever size a header declares.
+// allocate whatever size a header declares. A Targa is walked only where its
+// pixels are colour-mapped, true-colour or grey, plain or run-length; any
+// other kind of Targa reaches the decoder with its size checked alone.
 
 // Decoded pixels an image may declare: 4096 x 4096, 64 MB as RGBA. The
 // village's largest texture has a quarter of that. Above it a small file can
@@ -23,13 +25,21 @@ constexpr std::uint32_t kMaxTextureSizeWithoutContext = 16384;
 // pixel budget and some room for its headers.
 constexpr std::size_t kMaxImageFileBytes = 160u << 20;
 
+// More scans than any encoder writes; each one makes the decoder walk the
+// whole image again, so a few hundred empty ones would keep it busy for
+// minutes.
+constexpr unsigned kMaxJpegScans = 100;
+// TIFF pages (image directories) a file may chain; the decoder keeps every
+// page.
+constexpr unsigned kMaxTiffPages = 64;
+
 struct ImageLimits {
     std::uint32_t maxSide = kMaxTextureSizeWithoutContext;  // GL_MAX_TEXTURE_SIZE
     std::uint64_t maxPixels = kMaxImagePixels;
 };
 
-// What the check found. `error` is IL_NO_ERROR when the file is whole and
-// fits the limits, else the DevIL error code that says why not:
+// What the check found. `error` is IL_NO_ERROR when the file is whole (as
+// far as it was walked: see Targa above) and fits the limits, else the DevIL error code that says why not:
 // IL_COULD_NOT_OPEN_FILE (missing, unreadable, not a regular file),
 // IL_FILE_READ_ERROR (empty, or ends before its structure does),
 // IL_ILLEGAL_FILE_VALUE (a checksum, length or marker that is wrong),

@@ -11,6 +11,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -162,9 +163,12 @@ private:
 
 // Opens regular files only: a directory in place of a model or material
 // file opens like an empty file, and the import would end without a word.
-// Each file is read first and refused when Assimp would crash on it.
+// Each file of an OBJ import (the model and its material libraries, both
+// text) is read first and refused when Assimp would crash on it; binary
+// formats are not text and are not checked as such.
 class RegularFileSystem : public Assimp::DefaultIOSystem {
 public:
+    explicit RegularFileSystem(bool objText) : objText_(objText) {}
     bool Exists(const char* file) const override {
         std::error_code error;
         return std::filesystem::is_regular_file(file, error);
@@ -172,6 +176,8 @@ public:
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (!Exists(file))
             return nullptr;
+        if (!objText_)
+            return Assimp::DefaultIOSystem::Open(file, mode);
         std::ifstream in(file, std::ios::binary | std::ios::ate);
         std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
         in.seekg(0);
@@ -186,6 +192,7 @@ public:
     }
 
 private:
+    bool objText_;
     std::set<std::string> refused_;
 };
 
@@ -228,7 +235,10 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
     ConvertedModel model;
     Assimp::Importer importer;
     keepOnlyImporterFor(importer, path);
-    importer.SetIOHandler(new RegularFileSystem);  // the importer owns it
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    importer.SetIOHandler(new RegularFileSystem(extension == ".obj"));  // the importer owns it
     const aiScene* scene = importer.ReadFile(path, importFlags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
         std::cout << "ERROR::ASSIMP::" << importer.GetErrorString() << std::endl;

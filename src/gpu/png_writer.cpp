@@ -1,5 +1,6 @@
 #include "gpu/png_writer.h"
 
+#include "gpu/image_library.h"
 #include "gpu/whole_file.h"
 
 #include <IL/il.h>
@@ -43,22 +44,35 @@ bool writeBoundImagePng(const std::string& path, std::string* whyNot) {
     return why.empty();
 }
 
-bool writePng(const Frame& frame, const std::string& path, std::string* whyNot) {
-    // DevIL crashes in its writer when it was never initialised.
-    static const bool initialised = (ilInit(), true);
-    (void)initialised;
+std::vector<unsigned char> encodeFramePng(const Frame& frame, std::string* whyNot) {
+    initialiseImageLibrary();
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    bool ok = false;
+    std::vector<unsigned char> png;
+    std::string why;
     if (ilTexImage(static_cast<ILuint>(frame.width), static_cast<ILuint>(frame.height), 1, 3, IL_RGB,
                    IL_UNSIGNED_BYTE, const_cast<unsigned char*>(frame.rgb.data())) == IL_TRUE) {
         // Our rows are top first; without this the PNG writer would flip them.
         ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-        ok = writeBoundImagePng(path, whyNot);
-    } else if (whyNot) {
-        *whyNot = "encode: DevIL could not take the frame";
+        png = encodePng();
+        if (png.empty())
+            why = "encode: DevIL could not make the PNG";
+    } else {
+        why = "encode: DevIL could not take the frame";
     }
     ilDeleteImages(1, &image);
-    return ok;
+    if (whyNot)
+        *whyNot = why;
+    return png;
+}
+
+bool writePng(const Frame& frame, const std::string& path, std::string* whyNot) {
+    std::string why;
+    const std::vector<unsigned char> png = encodeFramePng(frame, &why);
+    if (why.empty())
+        why = writeFileWhole(path, png.data(), png.size());
+    if (whyNot)
+        *whyNot = why;
+    return why.empty();
 }

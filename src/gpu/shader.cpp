@@ -20,8 +20,10 @@ namespace {
 constexpr GLsizei infoLogCapacity = 512;
 
 std::string readWhole(std::ifstream& file, const char* path) {
-    // A directory opens like a file and reads as an empty text.
-    if (std::filesystem::is_directory(path))
+    // A directory opens like a file and reads as an empty text. (A path that
+    // cannot be looked at fails at the open below, like a missing file.)
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
         throw std::ios_base::failure(std::string(path) + " is a directory");
     file.open(path);
     std::stringstream text;

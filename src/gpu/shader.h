@@ -6,8 +6,9 @@
 
 struct ProgramSources;
 
-// One linked OpenGL program built from GLSL files. The program is never
-// deleted: it lives until the context ends.
+// One linked OpenGL program built from GLSL files. The object only names the
+// program and does not own it: copies share it, and it lives until someone
+// calls deleteProgram (uniform_locations.h) or the context ends.
 class Shader {
 public:
     // Two-stage program: vertex + fragment from the given paths.

@@ -2,6 +2,7 @@
 
 #include "gpu/gl_errors.h"
 #include "gpu/image_decode.h"
+#include "gpu/image_library.h"
 
 #include <IL/il.h>
 #include <glad/gl.h>
@@ -14,7 +15,7 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     std::cout << std::endl;
     std::cout << "filename:  " << path << std::endl;
 
-    ilInit();
+    initialiseImageLibrary();
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
+#include <fcntl.h>  // AT_FDCWD for renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,30 +65,70 @@ std::string moveIntoPlace(const std::string& temporary, const std::string& path)
     return why;
 }
 
-std::string writeFileWhole(const std::string& path, const void* data, std::size_t size) {
-    std::string temporary;
-    const int fd = openTemporary(path, temporary);
-    if (fd < 0)
-        return failed("create a temporary file");
+std::string openTemporaryBeside(const std::string& path, std::string& temporary, int& fd) {
+    fd = openTemporary(path, temporary);
+    return fd < 0 ? failed("create a temporary file") : std::string();
+}
+
+std::string writeAll(int fd, const void* data, std::size_t size) {
     const char* bytes = static_cast<const char*>(data);
-    std::string why;
-    for (std::size_t done = 0; done < size && why.empty();) {
+    for (std::size_t done = 0; done < size;) {
         const ssize_t count = write(fd, bytes + done, size - done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            why = failed("write");
-        else if (count == 0)  // never for a regular file; guards the loop
-            why = "write: nothing written";
-        else
-            done += static_cast<std::size_t>(count);
+            return failed("write");
+        if (count == 0)  // never for a regular file; guards the loop
+            return "write: nothing written";
+        done += static_cast<std::size_t>(count);
     }
+    return {};
+}
+
+std::string syncAndClose(int fd) {
+    std::string why;
+    if (fsync(fd) != 0)
+        why = failed("sync");
+    if (close(fd) != 0 && why.empty())
+        why = failed("close");
+    return why;
+}
+
+std::string writeTemporaryWhole(const std::string& path, const void* data, std::size_t size,
+                                std::string& temporary) {
+    const int fd = openTemporary(path, temporary);
+    if (fd < 0)
+        return failed("create a temporary file");
+    std::string why = writeAll(fd, data, size);
     // Some file systems report a full disk only at the close.
     if (close(fd) != 0 && why.empty())
         why = failed("close");
-    if (!why.empty()) {
+    if (!why.empty())
         unlink(temporary.c_str());
-        return why;
+    return why;
+}
+
+std::string writeFileWhole(const std::string& path, const void* data, std::size_t size) {
+    std::string temporary;
+    const std::string why = writeTemporaryWhole(path, data, size, temporary);
+    return why.empty() ? moveIntoPlace(temporary, path) : why;
+}
+
+Placement moveIntoFreePlace(const std::string& temporary, const std::string& path, std::string& whyNot) {
+    whyNot.clear();
+    int result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link is just as
+        // unwilling to replace a name, and the temporary one then goes.
+        result = link(temporary.c_str(), path.c_str());
+        if (result == 0)
+            unlink(temporary.c_str());
     }
-    return moveIntoPlace(temporary, path);
+    if (result == 0)
+        return Placement::Placed;
+    if (errno == EEXIST)
+        return Placement::NameTaken;
+    whyNot = failed("rename into place");
+    unlink(temporary.c_str());
+    return Placement::Failed;
 }

@@ -7,7 +7,7 @@
 #include "camera/frustum.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "objects/fog_drift.h"
 
 namespace {
@@ -34,8 +34,8 @@ constexpr float kDegreesToRadians = 0.017453292f;
 }  // namespace
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-                       DirectionalLight* directionalLight, const ProgramOmissions& features)
-    : programOmissions(features), camera(camera), position(position), pointLights(pointLights),
+                       DirectionalLight* directionalLight, const ProgramOmissions& omissions)
+    : programOmissions(omissions), camera(camera), position(position), pointLights(pointLights),
       directionalLight(directionalLight) {
     boundingBox = new BoundingBox();
     boundingBox->program = Shader("Shader/boundingBox.vert", "Shader/boundingBox.frag").programId;
@@ -45,11 +45,11 @@ GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLigh
     for (int kind = 0; kind < kShaderTypeCount; ++kind) {
         const ProgramFiles& files = kProgramFiles[kind];
         if (kind == DEPTH_SHADER)
-            shaders[kind] = new Shader(features.depth);
+            shaders[kind] = new Shader(omissions.depth);
         else if (kind == SHADOW_SHADER)
-            shaders[kind] = new Shader(files.vertex, files.fragment, litPassDefines(features.lit));
+            shaders[kind] = new Shader(files.vertex, files.fragment, litPassDefines(omissions.lit));
         else
-            shaders[kind] = new Shader(files.vertex, files.fragment);
+            shaders[kind] = new Shader(files.vertex, files.fragment, colourProgramDefines());
     }
 
     fogThinning = false;

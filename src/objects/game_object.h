@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "objects/bounding_box.h"
-#include "objects/program_features.h"
+#include "objects/program_omissions.h"
 #include "objects/shader_type.h"
 
 class Camera;
@@ -22,10 +22,10 @@ class Shader;
 // that it steps along once per simulation step.
 class GameObject {
 public:
-    // `features` name the code the lit and depth passes' programs leave out
-    // for this object (program_features.h); none gives the whole programs.
+    // `omissions` name the code the lit and depth passes' programs leave out
+    // for this object (program_omissions.h); none gives the whole programs.
     GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
-               DirectionalLight* directionalLight, const ProgramOmissions& features = {});
+               DirectionalLight* directionalLight, const ProgramOmissions& omissions = {});
     GameObject(const GameObject&) = default;  // shares programs, model and box with the source
     GameObject& operator=(const GameObject&) = delete;
     virtual ~GameObject() = default;

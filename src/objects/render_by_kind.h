@@ -20,6 +20,6 @@ constexpr KindActions kStandardKinds = {KindAction::Upload,  KindAction::Upload,
 
 // Renders `object` with `kind` under the class's rules. The SHADOW_SHADER
 // upload's normal-mapping switch is off for objects whose lit program leaves
-// normal mapping out (program_features.h). A value outside the ShaderType
+// normal mapping out (program_omissions.h). A value outside the ShaderType
 // range prints one line and returns null (nothing is drawn).
 Shader* renderByKind(GameObject& object, ShaderType kind, const char* className, const KindActions& actions);

@@ -11,7 +11,7 @@
 #include "app/config.h"
 #include "camera/path_interpolation.h"
 #include "gpu/model.h"
-#include "objects/program_features.h"
+#include "objects/program_omissions.h"
 #include "scene/firefly_key_points.h"
 
 namespace {
@@ -42,8 +42,9 @@ Land::Land(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLi
     // costs the main thread per triangle; the full ground would be most of it.
     // Without a usable caster the ground casts with its full model.
     const std::string casterPath = kModelRoot + "land/landscape_shadow.obj";
+    std::error_code ignored;
     std::unique_ptr<Model> caster =
-        std::filesystem::exists(casterPath) ? std::make_unique<Model>(casterPath) : nullptr;
+        std::filesystem::exists(casterPath, ignored) ? std::make_unique<Model>(casterPath) : nullptr;
     shadowCaster = caster && !caster->meshes.empty() ? caster.release() : model;
 }
 

@@ -161,8 +161,13 @@ TEST_F(RenderScale, TheTargetFollowsTheWindowsSize) {
     const unsigned int first = scaled.framebuffer();
     EXPECT_EQ(scaled.size().width, 240);
     EXPECT_EQ(scaled.size().height, 135);
+    // A target deleted and made again may get the same name back; a label
+    // stays with the object only.
+    glObjectLabel(GL_FRAMEBUFFER, first, -1, "first target");
     scaled.bindForScene(driver_, {320, 180});
-    EXPECT_EQ(scaled.framebuffer(), first) << "made again for the same size";
+    char label[32] = "";
+    glGetObjectLabel(GL_FRAMEBUFFER, scaled.framebuffer(), sizeof label, nullptr, label);
+    EXPECT_STREQ(label, "first target") << "made again for the same size";
     scaled.bindForScene(driver_, {101, 7});
     EXPECT_EQ(scaled.size().width, 76);
     EXPECT_EQ(scaled.size().height, 5);

@@ -235,6 +235,53 @@ TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
     EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
 }
 
+// A viewer exploring with the free camera: W held for 3 s, the mouse moved
+// 250 px to the right, F12, and 3 s later Escape. Sent once the first frame
+// is drawn, the frame is saved; sent while the village is still being built,
+// the keys wait in the queue and are all taken in the first frame, Escape
+// with them. Either way the demo ends with status 0 and, built with the
+// sanitizers, without a report. scripts/soak repeats these many times.
+struct ExploreCase {
+    const char* name;
+    bool waitForFirstFrame;
+};
+
+void PrintTo(const ExploreCase& c, std::ostream* os) { *os << c.name; }
+
+class Exploring : public testing::TestWithParam<ExploreCase> {};
+
+TEST_P(Exploring, SequenceEndsCleanly) {
+    DemoFixture fixture("[Graphics]\nWINDOW_WIDTH=640\nWINDOW_HEIGHT=360\n"
+                        "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCURSOR_DISABLED=1\n");
+    DemoProcess demo(fixture);
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    if (GetParam().waitForFirstFrame) {
+        ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+    }
+
+    ASSERT_TRUE(focusWindow(window->id));
+    ASSERT_TRUE(setKey(XK_w, true));
+    sleepFor(3.0);
+    ASSERT_TRUE(setKey(XK_w, false));
+    ASSERT_TRUE(moveMouseBy(250, 0));
+    ASSERT_TRUE(pressKey(XK_F12));
+    if (GetParam().waitForFirstFrame) {
+        EXPECT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
+    }
+    sleepFor(3.0);
+    ASSERT_TRUE(pressKey(XK_Escape));
+
+    EXPECT_EQ(demo.waitForExit(kStartupSeconds), 0) << demo.standardError();
+    const std::string errors = demo.standardError();
+    for (const char* report : {"AddressSanitizer", "runtime error:", "OpenGL error"})
+        EXPECT_EQ(errors.find(report), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Exploring,
+                         testing::Values(ExploreCase{"OnceDrawn", true}, ExploreCase{"DuringStartUp", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 #ifdef SKALDMARK_CAPTURE_PATH
 // Paused in the flight, Right takes one step and Left takes it back to the
 // very frame paused on; Home shows step 0 as skaldmark-capture renders it

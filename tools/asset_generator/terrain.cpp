@@ -5,6 +5,7 @@
 
 #include "camera/camera_route.h"
 #include "camera/path_interpolation.h"
+#include "lighting/sky_axis.h"
 #include "scene/firefly_key_points.h"
 
 #include <algorithm>
@@ -350,6 +351,102 @@ float stoneAt(float x, float z, float cell, float chance, float size, uint32_t s
     return r < 1.0f ? std::sqrt(1.0f - r * r) : 0.0f;
 }
 
+// The ground's noise at one point, sampled once for all its layers.
+struct GroundNoise {
+    float fine, medium, broad;
+};
+
+// Meadow: lush, olive and dry grass in patches, tussocks, clover, and
+// flowers in drifts (pale yellow and violet specks, one texel each).
+glm::vec3 meadow(float x, float z, const GroundNoise& noise) {
+    glm::vec3 grass = mixColour(hexColour(0x2c4a26), hexColour(0x58692f), noise.medium * 1.3f - 0.2f);
+    grass = mixColour(grass, hexColour(0x6f6d3e), smoothstep(0.58f, 0.78f, noise.broad) * 0.7f);
+    grass = mixColour(grass, hexColour(0x24442a), smoothstep(0.55f, 0.75f, fbm(x / 7.0f, z / 7.0f, 2, 36)) * 0.6f);
+    grass *= 0.74f + 0.5f * valueNoise(x / 2.2f, z / 2.2f, 37) * (0.7f + 0.3f * noise.fine);
+    const float drift = smoothstep(0.6f, 0.8f, fbm(x / 10.0f, z / 10.0f, 3, 38));
+    const int fx = static_cast<int>(std::floor(x * 5.0f)), fz = static_cast<int>(std::floor(z * 5.0f));
+    if (drift > 0.0f && hash2(fx, fz, 39) < 0.22f * drift) {
+        const glm::vec3 bloom = hash2(fx, fz, 40) < 0.65f ? hexColour(0xb8b070) : hexColour(0x8a7cab);
+        grass = mixColour(grass, bloom, 0.55f);
+    }
+    return grass;
+}
+
+// Bare earth in patches, trampled around what people use, and worn paths
+// between; stones in the grass, each with a dark foot where it sits in the turf.
+glm::vec3 withTroddenGround(glm::vec3 colour, float x, float z, const GroundNoise& noise) {
+    const glm::vec3 earth =
+        mixColour(hexColour(0x4f3b2a), hexColour(0x75603f), noise.medium) * (0.85f + 0.3f * noise.fine);
+    colour = mixColour(colour, earth, smoothstep(0.6f, 0.74f, fbm(x / 16.0f, z / 16.0f, 3, 35)) * 0.75f);
+    colour = mixColour(colour, earth, padWeight(x, z, false) * (0.55f + 0.4f * noise.medium));
+    const float path = 1.0f - smoothstep(0.7f, 1.6f, pathDistance(x, z) + (noise.fine - 0.5f) * 0.8f);
+    colour = mixColour(colour, earth * 0.9f, path * 0.85f);
+    float stoneTone = 0.0f;
+    const float stone = stoneAt(x, z, 2.2f, 0.05f, 0.24f, 46, stoneTone);
+    if (stone > 0.0f) {
+        const glm::vec3 pebble = mixColour(hexColour(0x4a4741), hexColour(0x767263), stoneTone) * (0.55f + 0.5f * stone);
+        colour = mixColour(colour * 0.6f, pebble, smoothstep(0.05f, 0.35f, stone));
+    }
+    return colour;
+}
+
+// Rock: strata in bands of height, cracks, lichen.
+glm::vec3 rockColour(float x, float z, float h, float fine) {
+    const float strata = h / 2.6f + (fbm(x / 24.0f, z / 24.0f, 2, 41) - 0.5f) * 2.0f;
+    const float layer = strata - std::floor(strata);
+    const float layerTone = hash2(static_cast<int>(std::floor(strata)), 0, 47);
+    glm::vec3 rock = mixColour(hexColour(0x55524c), hexColour(0x969084), fbm(x / 5.0f, z / 9.0f, 3, 34));
+    rock = mixColour(rock, hexColour(0x7a6c58), layerTone * 0.5f) * (0.78f + 0.34f * layerTone);
+    rock *= 0.62f + 0.38f * smoothstep(0.0f, 0.12f, layer);  // the seam under each layer
+    rock *= 0.8f + 0.4f * fine;
+    rock *= 1.0f - 0.45f * smoothstep(0.82f, 0.95f, ridged(x / 3.5f, z / 3.5f, 2, 42));  // cracks
+    return mixColour(rock, hexColour(0x6e7152), smoothstep(0.66f, 0.82f, fbm(x / 3.0f, z / 3.0f, 2, 43)) * 0.45f);
+}
+
+// Crevices dark and crests light, from the ground's own curvature.
+float groundRelief(const TerrainGrid& grid, float x, float z, float h) {
+    const float e = 2.0f;
+    const float curvature = (grid.surfaceHeight(x + e, z) + grid.surfaceHeight(x - e, z) + grid.surfaceHeight(x, z + e) +
+                             grid.surfaceHeight(x, z - e) - 4.0f * h) / (e * e);
+    return std::clamp(1.0f - curvature * 0.35f, 0.55f, 1.3f);
+}
+
+// The gorge's floor beyond the banks is the scree fallen from its walls, with boulders.
+glm::vec3 withGorgeFloor(glm::vec3 colour, float x, float z, const glm::vec3& scree, const GroundNoise& noise) {
+    const float gorgeDistance = streamDistance(x, z) + (noise.medium - 0.5f) * 3.0f;
+    const float gorgeFloor = easternRange(x, z) * smoothstep(6.5f, 9.0f, gorgeDistance) * (1.0f - smoothstep(18.0f, 24.0f, gorgeDistance));
+    if (gorgeFloor > 0.0f) {
+        float boulderTone = 0.0f;
+        const float boulder = stoneAt(x, z, 2.6f, 0.6f, 0.5f, 57, boulderTone);
+        glm::vec3 fallen = scree * (0.85f + 0.3f * noise.fine);
+        if (boulder > 0.0f)
+            fallen = mixColour(fallen * 0.6f, mixColour(hexColour(0x4f4c46), hexColour(0x8a8475), boulderTone) * (0.6f + 0.5f * boulder),
+                               smoothstep(0.05f, 0.3f, boulder));
+        colour = mixColour(colour, fallen, std::min(1.0f, 1.4f * gorgeFloor));
+    }
+    return colour;
+}
+
+// The stream's banks: wet gravel and rounded stones, dark at the waterline.
+glm::vec3 withStreamBanks(glm::vec3 colour, float x, float z, const GroundNoise& noise) {
+    if (x <= streamStartX - 20.0f)
+        return colour;
+    const glm::vec3 gravel =
+        mixColour(hexColour(0x3b3831), hexColour(0x5f5a4c), noise.fine) * (0.85f + 0.2f * noise.medium);
+    const float reach = smoothstep(streamStartX - 14.0f, streamStartX + 8.0f, x);
+    const float d = streamDistance(x, z) + (noise.fine - 0.5f) * 1.5f;
+    const float bank = (1.0f - smoothstep(5.0f, 8.5f, d)) * reach;
+    glm::vec3 shore = gravel;
+    float stoneTone = 0.0f;
+    const float cobble = stoneAt(x, z, 1.1f, 0.9f, 0.42f, 48, stoneTone);
+    if (cobble > 0.0f)
+        shore = mixColour(shore * 0.7f, mixColour(hexColour(0x5a5750), hexColour(0x9a9484), stoneTone) * (0.6f + 0.5f * cobble),
+                          smoothstep(0.05f, 0.3f, cobble));
+    const float wet = 1.0f - smoothstep(5.2f, 7.0f, d);
+    shore = mixColour(shore, shore * glm::vec3(0.5f, 0.53f, 0.58f), wet);
+    return mixColour(colour, shore, bank);
+}
+
 // Ground colour from the same height, slope and noise everywhere, so the
 // two meshes' textures meet without a seam. Everything the eye should find
 // in the ground at middle distance is baked in here (grass, earth, flowers,
@@ -359,95 +456,29 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     const float h = grid.surfaceHeight(x, z);
     const glm::vec3 n = grid.surfaceNormal(x, z);
     const float slope = 1.0f - n.y;
-    const float fine = valueNoise(x * 1.7f, z * 1.7f, 31);
-    const float medium = fbm(x / 12.0f, z / 12.0f, 3, 32);
-    const float broad = valueNoise(x / 60.0f, z / 60.0f, 33);
+    const GroundNoise noise{valueNoise(x * 1.7f, z * 1.7f, 31), fbm(x / 12.0f, z / 12.0f, 3, 32),
+                            valueNoise(x / 60.0f, z / 60.0f, 33)};
+    const float fine = noise.fine, medium = noise.medium;
 
-    // Meadow: lush, olive and dry grass in patches, tussocks, clover.
-    glm::vec3 grass = mixColour(hexColour(0x2c4a26), hexColour(0x58692f), medium * 1.3f - 0.2f);
-    grass = mixColour(grass, hexColour(0x6f6d3e), smoothstep(0.58f, 0.78f, broad) * 0.7f);
-    grass = mixColour(grass, hexColour(0x24442a), smoothstep(0.55f, 0.75f, fbm(x / 7.0f, z / 7.0f, 2, 36)) * 0.6f);
-    grass *= 0.74f + 0.5f * valueNoise(x / 2.2f, z / 2.2f, 37) * (0.7f + 0.3f * fine);
-    // Flowers in drifts: pale yellow and violet specks, one texel each.
-    const float drift = smoothstep(0.6f, 0.8f, fbm(x / 10.0f, z / 10.0f, 3, 38));
-    const int fx = static_cast<int>(std::floor(x * 5.0f)), fz = static_cast<int>(std::floor(z * 5.0f));
-    if (drift > 0.0f && hash2(fx, fz, 39) < 0.22f * drift) {
-        const glm::vec3 bloom = hash2(fx, fz, 40) < 0.65f ? hexColour(0xb8b070) : hexColour(0x8a7cab);
-        grass = mixColour(grass, bloom, 0.55f);
-    }
-    glm::vec3 earth = mixColour(hexColour(0x4f3b2a), hexColour(0x75603f), medium) * (0.85f + 0.3f * fine);
-    const glm::vec3 gravel = mixColour(hexColour(0x3b3831), hexColour(0x5f5a4c), fine) * (0.85f + 0.2f * medium);
-
-    glm::vec3 colour = grass;
-    // Bare earth in patches, trampled around what people use, and worn paths between.
-    colour = mixColour(colour, earth, smoothstep(0.6f, 0.74f, fbm(x / 16.0f, z / 16.0f, 3, 35)) * 0.75f);
-    colour = mixColour(colour, earth, padWeight(x, z, false) * (0.55f + 0.4f * medium));
-    const float path = 1.0f - smoothstep(0.7f, 1.6f, pathDistance(x, z) + (fine - 0.5f) * 0.8f);
-    colour = mixColour(colour, earth * 0.9f, path * 0.85f);
-    // Stones in the grass, each with a dark foot where it sits in the turf.
-    float stoneTone = 0.0f;
-    const float stone = stoneAt(x, z, 2.2f, 0.05f, 0.24f, 46, stoneTone);
-    if (stone > 0.0f) {
-        const glm::vec3 pebble = mixColour(hexColour(0x4a4741), hexColour(0x767263), stoneTone) * (0.55f + 0.5f * stone);
-        colour = mixColour(colour * 0.6f, pebble, smoothstep(0.05f, 0.35f, stone));
-    }
-    // Rock: strata in bands of height, cracks, lichen; crevices dark and
-    // crests light, from the ground's own curvature.
-    const float strata = h / 2.6f + (fbm(x / 24.0f, z / 24.0f, 2, 41) - 0.5f) * 2.0f;
-    const float layer = strata - std::floor(strata);
-    const float layerTone = hash2(static_cast<int>(std::floor(strata)), 0, 47);
-    glm::vec3 rock = mixColour(hexColour(0x55524c), hexColour(0x969084), fbm(x / 5.0f, z / 9.0f, 3, 34));
-    rock = mixColour(rock, hexColour(0x7a6c58), layerTone * 0.5f) * (0.78f + 0.34f * layerTone);
-    rock *= 0.62f + 0.38f * smoothstep(0.0f, 0.12f, layer);  // the seam under each layer
-    rock *= 0.8f + 0.4f * fine;
-    rock *= 1.0f - 0.45f * smoothstep(0.82f, 0.95f, ridged(x / 3.5f, z / 3.5f, 2, 42));  // cracks
-    rock = mixColour(rock, hexColour(0x6e7152), smoothstep(0.66f, 0.82f, fbm(x / 3.0f, z / 3.0f, 2, 43)) * 0.45f);
-    const float e = 2.0f;
-    const float curvature = (grid.surfaceHeight(x + e, z) + grid.surfaceHeight(x - e, z) + grid.surfaceHeight(x, z + e) +
-                             grid.surfaceHeight(x, z - e) - 4.0f * h) / (e * e);
-    const float relief = std::clamp(1.0f - curvature * 0.35f, 0.55f, 1.3f);
+    glm::vec3 colour = withTroddenGround(meadow(x, z, noise), x, z, noise);
+    const glm::vec3 rock = rockColour(x, z, h, fine);
     // Scree: pale broken stone gathering under the faces.
     const glm::vec3 scree = mixColour(hexColour(0x55524b), hexColour(0x7d786c), fine) * (0.8f + 0.3f * medium);
     const float mountain = smoothstep(12.0f, 30.0f, h);
     colour = mixColour(colour, scree, smoothstep(0.14f, 0.3f, slope + (medium - 0.5f) * 0.2f) * mountain);
-    // The gorge's floor beyond the banks is the scree fallen from its walls, with boulders.
-    const float gorgeDistance = streamDistance(x, z) + (medium - 0.5f) * 3.0f;
-    const float gorgeFloor = easternRange(x, z) * smoothstep(6.5f, 9.0f, gorgeDistance) * (1.0f - smoothstep(18.0f, 24.0f, gorgeDistance));
-    if (gorgeFloor > 0.0f) {
-        float boulderTone = 0.0f;
-        const float boulder = stoneAt(x, z, 2.6f, 0.6f, 0.5f, 57, boulderTone);
-        glm::vec3 fallen = scree * (0.85f + 0.3f * fine);
-        if (boulder > 0.0f)
-            fallen = mixColour(fallen * 0.6f, mixColour(hexColour(0x4f4c46), hexColour(0x8a8475), boulderTone) * (0.6f + 0.5f * boulder),
-                               smoothstep(0.05f, 0.3f, boulder));
-        colour = mixColour(colour, fallen, std::min(1.0f, 1.4f * gorgeFloor));
-    }
+    colour = withGorgeFloor(colour, x, z, scree, noise);
     colour = mixColour(colour, rock, smoothstep(0.26f, 0.42f, slope + (medium - 0.5f) * 0.15f));
     colour = mixColour(colour, rock, smoothstep(95.0f, 115.0f, h + medium * 10.0f));
     // Faces turned to the brighter north-western sky weather paler (the lit
-    // programs' sky axis, along the ground).
-    const float weathering = 1.0f + 0.32f * glm::dot(glm::vec2(n.x, n.z), glm::vec2(-0.34f, -0.40f)) / 0.525f;
+    // programs' sky axis, along the ground; 0.525 is about its length there).
+    const float weathering = 1.0f + 0.32f * glm::dot(glm::vec2(n.x, n.z), glm::vec2(kSkyAxis.x, kSkyAxis.z)) / 0.525f;
+    const float relief = groundRelief(grid, x, z, h);
     colour *= mixColour(glm::vec3(1.0f), glm::vec3(relief * weathering), smoothstep(4.0f, 20.0f, h));
     // The knoll that props up shield 4 is a weathered boulder.
     colour = mixColour(colour, rock, 1.0f - smoothstep(1.2f, 3.8f, glm::length(glm::vec2(x, z) - glm::vec2(52.5f, 57.0f)) + (fine - 0.5f)));
     const glm::vec3 snow = hexColour(0xdde4ec) * (0.92f + 0.08f * fine);
     colour = mixColour(colour, snow, smoothstep(135.0f, 150.0f, h + medium * 12.0f) * (1.0f - smoothstep(0.45f, 0.7f, slope)));
-
-    // The stream's banks: wet gravel and rounded stones, dark at the waterline.
-    if (x > streamStartX - 20.0f) {
-        const float reach = smoothstep(streamStartX - 14.0f, streamStartX + 8.0f, x);
-        const float d = streamDistance(x, z) + (fine - 0.5f) * 1.5f;
-        const float bank = (1.0f - smoothstep(5.0f, 8.5f, d)) * reach;
-        glm::vec3 shore = gravel;
-        const float cobble = stoneAt(x, z, 1.1f, 0.9f, 0.42f, 48, stoneTone);
-        if (cobble > 0.0f)
-            shore = mixColour(shore * 0.7f, mixColour(hexColour(0x5a5750), hexColour(0x9a9484), stoneTone) * (0.6f + 0.5f * cobble),
-                              smoothstep(0.05f, 0.3f, cobble));
-        const float wet = 1.0f - smoothstep(5.2f, 7.0f, d);
-        shore = mixColour(shore, shore * glm::vec3(0.5f, 0.53f, 0.58f), wet);
-        colour = mixColour(colour, shore, bank);
-    }
-    return colour;
+    return withStreamBanks(colour, x, z, noise);
 }
 
 Image bakeGroundTexture(const TerrainGrid& grid, int size, float x0, float x1, float z0, float z1) {
@@ -616,103 +647,146 @@ ModelData buildLandscape(const TerrainGrid& grid) {
     return model;
 }
 
-ModelData buildLandscapeShadowCaster(const TerrainGrid& grid) {
-    const size_t nx = grid.xs.size(), nz = grid.zs.size();
-    // Every kShadowCasterStride-th grid line, clamped so the far edges are kept.
-    auto coarseLines = [](size_t count) {
-        std::vector<size_t> lines;
-        for (size_t i = 0; i + 1 < count; i += kShadowCasterStride)
-            lines.push_back(i);
-        lines.push_back(count - 1);
-        return lines;
-    };
-    const std::vector<size_t> columns = coarseLines(nx), rows = coarseLines(nz);
-    const size_t width = columns.size();
-    // Corners start on the ground they stand on. Both grids split their quads
-    // along the same diagonal and a coarse cell spans whole fine cells, so the
-    // gap between the two surfaces is linear between fine vertices and is
-    // checked exactly there. Each corner then drops by the largest rise of the
-    // triangles around it: no coarse triangle lies above the drawn ground
-    // anywhere, so the ground cannot shadow itself.
-    std::vector<float> corner(width * rows.size());
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < width; ++c)
-            corner[r * width + c] = grid.height(columns[c], rows[r]);
-    std::vector<float> drop(corner.size(), 0.0f);
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+namespace {
+
+// The shadow caster's coarse grid: every kShadowCasterStride-th line of the
+// drawn grid, clamped so the far edges are kept. Its corners are indexed
+// row by row.
+struct CoarseGrid {
+    std::vector<size_t> columns, rows;
+
+    size_t width() const { return columns.size(); }
+    size_t corners() const { return columns.size() * rows.size(); }
+};
+
+std::vector<size_t> coarseLines(size_t count) {
+    std::vector<size_t> lines;
+    for (size_t i = 0; i + 1 < count; i += kShadowCasterStride)
+        lines.push_back(i);
+    lines.push_back(count - 1);
+    return lines;
+}
+
+// One coarse cell: column c and row r, and its corners a (c, r), b (c+1, r),
+// d (c, r+1) and e (c+1, r+1), split along a-e as the drawn grid is.
+struct CoarseCell {
+    size_t c, r, a, b, d, e;
+};
+
+template <typename Visit>
+void forEachCoarseCell(const CoarseGrid& coarse, Visit visit) {
+    const size_t width = coarse.width();
+    for (size_t r = 0; r + 1 < coarse.rows.size(); ++r) {
         for (size_t c = 0; c + 1 < width; ++c) {
-            const size_t a = r * width + c, b = a + 1, d = a + width, e = d + 1;
-            float riseADE = 0.0f, riseAEB = 0.0f;  // the quad's two triangles, split along a-e
-            for (size_t j = rows[r]; j <= rows[r + 1]; ++j) {
-                for (size_t i = columns[c]; i <= columns[c + 1]; ++i) {
-                    const float u = static_cast<float>(i - columns[c]) / static_cast<float>(columns[c + 1] - columns[c]);
-                    const float v = static_cast<float>(j - rows[r]) / static_cast<float>(rows[r + 1] - rows[r]);
-                    const float ground = grid.height(i, j);
-                    if (v >= u)
-                        riseADE = std::max(riseADE, corner[a] + v * (corner[d] - corner[a]) + u * (corner[e] - corner[d]) - ground);
-                    if (u >= v)
-                        riseAEB = std::max(riseAEB, corner[a] + u * (corner[b] - corner[a]) + v * (corner[e] - corner[b]) - ground);
-                }
-            }
-            for (size_t vertex : {a, d, e})
-                drop[vertex] = std::max(drop[vertex], riseADE);
-            for (size_t vertex : {a, e, b})
-                drop[vertex] = std::max(drop[vertex], riseAEB);
+            const size_t a = r * width + c, d = a + width;
+            visit(CoarseCell{c, r, a, a + 1, d, d + 1});
         }
     }
+}
+
+// Calls visit(u, v, ground) for every drawn vertex the cell covers, edges
+// included: (u, v) its place across and down the cell, from 0 to 1.
+template <typename Visit>
+void forEachVertexUnder(const TerrainGrid& grid, const CoarseGrid& coarse, const CoarseCell& cell, Visit visit) {
+    const size_t column0 = coarse.columns[cell.c], column1 = coarse.columns[cell.c + 1];
+    const size_t row0 = coarse.rows[cell.r], row1 = coarse.rows[cell.r + 1];
+    for (size_t j = row0; j <= row1; ++j) {
+        for (size_t i = column0; i <= column1; ++i) {
+            const float u = static_cast<float>(i - column0) / static_cast<float>(column1 - column0);
+            const float v = static_cast<float>(j - row0) / static_cast<float>(row1 - row0);
+            visit(u, v, grid.height(i, j));
+        }
+    }
+}
+
+// Corners start on the ground they stand on. Both grids split their quads
+// along the same diagonal and a coarse cell spans whole fine cells, so the
+// gap between the two surfaces is linear between fine vertices and is
+// checked exactly there. Each corner then drops by the largest rise of the
+// triangles around it: no coarse triangle lies above the drawn ground
+// anywhere, so the ground cannot shadow itself.
+std::vector<float> cornersBelowGround(const TerrainGrid& grid, const CoarseGrid& coarse) {
+    const size_t width = coarse.width();
+    std::vector<float> corner(coarse.corners());
+    for (size_t r = 0; r < coarse.rows.size(); ++r)
+        for (size_t c = 0; c < width; ++c)
+            corner[r * width + c] = grid.height(coarse.columns[c], coarse.rows[r]);
+    std::vector<float> drop(corner.size(), 0.0f);
+    forEachCoarseCell(coarse, [&](const CoarseCell& cell) {
+        const size_t a = cell.a, b = cell.b, d = cell.d, e = cell.e;
+        float riseADE = 0.0f, riseAEB = 0.0f;  // the quad's two triangles, split along a-e
+        forEachVertexUnder(grid, coarse, cell, [&](float u, float v, float ground) {
+            if (v >= u)
+                riseADE = std::max(riseADE, corner[a] + v * (corner[d] - corner[a]) + u * (corner[e] - corner[d]) - ground);
+            if (u >= v)
+                riseAEB = std::max(riseAEB, corner[a] + u * (corner[b] - corner[a]) + v * (corner[e] - corner[b]) - ground);
+        });
+        for (size_t vertex : {a, d, e})
+            drop[vertex] = std::max(drop[vertex], riseADE);
+        for (size_t vertex : {a, e, b})
+            drop[vertex] = std::max(drop[vertex], riseAEB);
+    });
     for (size_t v = 0; v < corner.size(); ++v)
         corner[v] -= drop[v];
-    // That drop is more than most corners need on craggy ground. Raise every
-    // corner by a third of what the fine vertices under its triangles leave
-    // room for (at most three corners share a vertex's room, so the caster
-    // stays below the ground), a few times over.
+    return corner;
+}
+
+// That drop is more than most corners need on craggy ground. Raises every
+// corner by a third of what the fine vertices under its triangles leave room
+// for (at most three corners share a vertex's room, so the caster stays
+// below the ground), a few times over.
+void raiseCornersTowardsGround(const TerrainGrid& grid, const CoarseGrid& coarse, std::vector<float>& corner) {
     for (int pass = 0; pass < 8; ++pass) {
         std::vector<float> room(corner.size(), 1e9f);
-        for (size_t r = 0; r + 1 < rows.size(); ++r) {
-            for (size_t c = 0; c + 1 < width; ++c) {
-                const size_t a = r * width + c, b = a + 1, d = a + width, e = d + 1;
-                for (size_t j = rows[r]; j <= rows[r + 1]; ++j) {
-                    for (size_t i = columns[c]; i <= columns[c + 1]; ++i) {
-                        const float u = static_cast<float>(i - columns[c]) / static_cast<float>(columns[c + 1] - columns[c]);
-                        const float v = static_cast<float>(j - rows[r]) / static_cast<float>(rows[r + 1] - rows[r]);
-                        const float ground = grid.height(i, j) - 1e-3f;
-                        auto limit = [&](size_t p, size_t q, size_t w, float wp, float wq, float ww) {
-                            const float slack = ground - (wp * corner[p] + wq * corner[q] + ww * corner[w]);
-                            for (auto [vertex, weight] : {std::pair{p, wp}, std::pair{q, wq}, std::pair{w, ww}})
-                                if (weight > 1e-4f)
-                                    room[vertex] = std::min(room[vertex], std::max(slack, 0.0f) / weight);
-                        };
-                        if (v >= u)  // triangle a, d, e
-                            limit(a, d, e, 1.0f - v, v - u, u);
-                        if (u >= v)  // triangle a, e, b
-                            limit(a, e, b, 1.0f - u, v, u - v);
-                    }
-                }
-            }
-        }
+        forEachCoarseCell(coarse, [&](const CoarseCell& cell) {
+            const size_t a = cell.a, b = cell.b, d = cell.d, e = cell.e;
+            forEachVertexUnder(grid, coarse, cell, [&](float u, float v, float height) {
+                const float ground = height - 1e-3f;
+                auto limit = [&](size_t p, size_t q, size_t w, float wp, float wq, float ww) {
+                    const float slack = ground - (wp * corner[p] + wq * corner[q] + ww * corner[w]);
+                    for (auto [vertex, weight] : {std::pair{p, wp}, std::pair{q, wq}, std::pair{w, ww}})
+                        if (weight > 1e-4f)
+                            room[vertex] = std::min(room[vertex], std::max(slack, 0.0f) / weight);
+                };
+                if (v >= u)  // triangle a, d, e
+                    limit(a, d, e, 1.0f - v, v - u, u);
+                if (u >= v)  // triangle a, e, b
+                    limit(a, e, b, 1.0f - u, v, u - v);
+            });
+        });
         for (size_t v = 0; v < corner.size(); ++v)
             corner[v] += room[v] / 3.0f;
     }
+}
+
+MeshData coarseMesh(const TerrainGrid& grid, const CoarseGrid& coarse, const std::vector<float>& corner) {
+    const size_t width = coarse.width(), rows = coarse.rows.size();
     MeshData mesh;
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t r = 0; r < rows; ++r) {
         for (size_t c = 0; c < width; ++c) {
-            const glm::vec3 position(grid.xs[columns[c]], corner[r * width + c], grid.zs[rows[r]]);
+            const glm::vec3 position(grid.xs[coarse.columns[c]], corner[r * width + c], grid.zs[coarse.rows[r]]);
             const glm::vec2 uv(static_cast<float>(c) / static_cast<float>(width - 1),
-                               static_cast<float>(r) / static_cast<float>(rows.size() - 1));
+                               static_cast<float>(r) / static_cast<float>(rows - 1));
             mesh.addVertex(position * worldToModel, glm::vec3(0.0f, 1.0f, 0.0f), uv);
         }
     }
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
-        for (size_t c = 0; c + 1 < width; ++c) {
-            const auto a = static_cast<unsigned int>(r * width + c);
-            const auto b = a + 1, d = static_cast<unsigned int>((r + 1) * width + c), e = d + 1;
-            mesh.addQuad(a, d, e, b);
-        }
-    }
+    forEachCoarseCell(coarse, [&](const CoarseCell& cell) {
+        mesh.addQuad(static_cast<unsigned int>(cell.a), static_cast<unsigned int>(cell.d),
+                     static_cast<unsigned int>(cell.e), static_cast<unsigned int>(cell.b));
+    });
+    return mesh;
+}
+
+}  // namespace
+
+ModelData buildLandscapeShadowCaster(const TerrainGrid& grid) {
+    const CoarseGrid coarse{coarseLines(grid.xs.size()), coarseLines(grid.zs.size())};
+    std::vector<float> corner = cornersBelowGround(grid, coarse);
+    raiseCornersTowardsGround(grid, coarse, corner);
     ModelData model;
     // Opaque: the depth pass drops fragments whose diffuse alpha is below one half.
     model.addMaterial({"ground", glm::vec3(1.0f), glm::vec3(0.0f), 1.0f, "shadow_caster_diffuse.png", "", "", ""});
-    model.add("ground", mesh);
+    model.add("ground", coarseMesh(grid, coarse, corner));
     model.addImage("shadow_caster_diffuse.png", flatImage(glm::vec3(1.0f)));
     return model;
 }

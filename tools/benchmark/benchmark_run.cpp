@@ -133,8 +133,9 @@ public:
     bool prepare();
     void reportStartup(StartupTimes startup, double mainEntered);
     void warmUp();
-    // Times every sampled step of the route; returns whether the floor's
-    // primitives matched the lit pass' at every step.
+    // Times every sampled step of the route and writes the frame times'
+    // table; returns false when the floor's primitives differed from the lit
+    // pass' at some step or the table could not be written.
     bool sampleRoute();
     void report() const;
 
@@ -349,7 +350,7 @@ int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTi
         return 1;
     run.reportStartup(startup, mainEntered);
     run.warmUp();
-    const bool primitivesMatched = run.sampleRoute();
+    const bool sampledCleanly = run.sampleRoute();
     run.report();
-    return primitivesMatched ? 0 : 1;
+    return sampledCleanly ? 0 : 1;
 }

@@ -7,8 +7,11 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "headless_context.h"
 #include "run_directory.h"
 #include "runs.h"
+#include "settings_option.h"
 
 namespace fs = std::filesystem;
 
@@ -30,28 +34,37 @@ int fail(int exitCode, const std::string& message) {
     return exitCode;
 }
 
-}  // namespace
+// CLI::Range lets NaN through: both of its comparisons are false for it.
+CLI::Validator notANumberRefused() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return std::isnan(std::strtod(text.c_str(), nullptr)) ? text + " is not a number" : std::string();
+        },
+        "");
+}
 
-int main(int argc, char** argv) {
-    const double mainEntered = wallSeconds();
-
-    std::string config = "../config.ini";
-    std::string runDirOption;
+// What the command line gives, before the sizes are read.
+struct CommandLine {
+    std::string config = kDefaultSettingsFile;
+    std::string runDir;
     std::vector<std::string> sizeTexts{"1920x1080", "1280x720"};
     std::string soakSizeText = "320x180";
     bool soak = false;
+    bool overlay = false;
     BenchmarkOptions bench;
-    bench.csvFile = "frame-times.csv";
     SoakOptions soakOptions;
+};
 
-    CLI::App app{"Benchmarks the Skaldmark demo headlessly (run it under xvfb-run -a), or soaks it with --soak.",
-                 "skaldmark-benchmark"};
-    app.add_option("--config", config, "Settings file (default: ../config.ini from the run directory)")
-        ->check(CLI::ExistingFile);
-    app.add_option("--run-dir", runDirOption,
+void addOptions(CLI::App& app, CommandLine& line) {
+    BenchmarkOptions& bench = line.bench;
+    SoakOptions& soakOptions = line.soakOptions;
+    app.add_option("--config", line.config,
+                   std::string("Settings file (default: ") + kDefaultSettingsFile + " from the run directory)")
+        ->check(readableSettingsFile());
+    app.add_option("--run-dir", line.runDir,
                    "Directory holding Shader/ and Resources/Model/ (default: the executable's directory)")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--size", sizeTexts, "Frame sizes WxH, up to four (default: 1920x1080 1280x720)");
+    app.add_option("--size", line.sizeTexts, "Frame sizes WxH, up to four (default: 1920x1080 1280x720)");
     app.add_option("--warmup", bench.warmupFrames, "Untimed frames per size before the run")->check(CLI::Range(0, 1000));
     app.add_option("--stride", bench.stride, "Time every Nth fixed step of the flight")->check(CLI::Range(1, 100000));
     app.add_option("--last", bench.lastStep, "Last fixed step timed (default: the end of the route)")
@@ -65,11 +78,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(50, 100000));
     app.add_option("--render-scale", bench.renderScale,
                    "Render the demo frames at this share of their size and scale them up, as the demo does")
+        ->check(notANumberRefused())
         ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
-    bool overlay = false;
-    app.add_flag("--overlay", overlay, "Draw the demo's F1 overlay over every demo frame");
-    app.add_flag("--soak", soak, "Soak instead: every fixed step, small frames, resident memory checked");
-    app.add_option("--soak-size", soakSizeText, "Frame size of the soak");
+    app.add_flag("--overlay", line.overlay, "Draw the demo's F1 overlay over every demo frame");
+    app.add_flag("--soak", line.soak, "Soak instead: every fixed step, small frames, resident memory checked");
+    app.add_option("--soak-size", line.soakSizeText, "Frame size of the soak");
     app.add_option("--render-every", soakOptions.renderEvery, "Soak: render every Nth step")->check(CLI::Range(1, 100000));
     app.add_option("--extra-steps", soakOptions.extraSteps, "Soak: steps beyond the end of the route")
         ->check(CLI::Range(0, 1000000));
@@ -78,34 +91,68 @@ int main(int argc, char** argv) {
     app.add_option("--max-growth", soakOptions.allowedGrowthPercent,
                    "Soak: allowed growth of median resident memory from the third to the last quarter, in percent")
         ->check(CLI::Range(0.0, 100.0));
-    CLI11_PARSE(app, argc, argv);
+}
 
-    for (const std::string& text : sizeTexts) {
+// The frame sizes of the run and of the soak; nothing when they are good,
+// else the exit code after the refusal.
+std::optional<int> readFrameSizes(CommandLine& line) {
+    for (const std::string& text : line.sizeTexts) {
         const auto size = parseFrameSize(text);
         if (!size)
             return fail(kExitBadUsage, "bad --size " + text + ": expected WIDTHxHEIGHT, e.g. 1280x720");
-        bench.sizes.push_back(*size);
+        line.bench.sizes.push_back(*size);
     }
-    if (bench.sizes.empty() || bench.sizes.size() > 4)
+    if (line.bench.sizes.empty() || line.bench.sizes.size() > 4)
         return fail(kExitBadUsage, "give one to four --size values");
-    const auto soakSize = parseFrameSize(soakSizeText);
+    const auto soakSize = parseFrameSize(line.soakSizeText);
     if (!soakSize)
-        return fail(kExitBadUsage, "bad --soak-size " + soakSizeText + ": expected WIDTHxHEIGHT");
-    soakOptions.size = *soakSize;
+        return fail(kExitBadUsage, "bad --soak-size " + line.soakSizeText + ": expected WIDTHxHEIGHT");
+    line.soakOptions.size = *soakSize;
+    return std::nullopt;
+}
 
-    // Command-line paths are relative to where the tool was started; the
-    // default settings file to the run directory, as for the demo.
-    const fs::path runDir = runDirOption.empty() ? executableDirectory() : fs::absolute(runDirOption);
-    const fs::path configPath = app.count("--config") > 0 ? fs::absolute(config) : fs::path(config);
-    bench.csvFile = fs::absolute(bench.csvFile).string();
-    if (!bench.comparePrograms.empty())
-        bench.comparePrograms = fs::absolute(bench.comparePrograms).string();
-    if (!fs::is_directory(runDir / "Shader"))
+// Command-line paths are relative to where the tool was started; the
+// default settings file to the run directory, as for the demo. Makes the run
+// directory the working directory and sets `configPath` to the settings file
+// to load; nothing when it could, else the exit code after the refusal.
+std::optional<int> enterRunDirectory(CommandLine& line, bool configGiven, fs::path& configPath) {
+    std::string whyNot;
+    const fs::path runDir = line.runDir.empty() ? executableDirectory() : absoluteFromStart(line.runDir, whyNot);
+    configPath = configGiven ? absoluteFromStart(line.config, whyNot) : fs::path(line.config);
+    line.bench.csvFile = absoluteFromStart(line.bench.csvFile, whyNot).string();
+    if (!line.bench.comparePrograms.empty())
+        line.bench.comparePrograms = absoluteFromStart(line.bench.comparePrograms, whyNot).string();
+    if (!whyNot.empty())
+        return fail(kExitBadUsage, whyNot);
+    std::error_code shaderError;
+    if (!fs::is_directory(runDir / "Shader", shaderError))
         return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");
     std::error_code cdError;
     fs::current_path(runDir, cdError);
     if (cdError)
         return fail(kExitBadUsage, "cannot enter " + runDir.string() + " (" + cdError.message() + ")");
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double mainEntered = wallSeconds();
+
+    CommandLine line;
+    line.bench.csvFile = "frame-times.csv";
+    CLI::App app{"Benchmarks the Skaldmark demo headlessly (run it under xvfb-run -a), or soaks it with --soak.",
+                 "skaldmark-benchmark"};
+    addOptions(app, line);
+    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> refused = readFrameSizes(line))
+        return *refused;
+    fs::path configPath;
+    if (const std::optional<int> refused = enterRunDirectory(line, app.count("--config") > 0, configPath))
+        return *refused;
+    BenchmarkOptions& bench = line.bench;
+    SoakOptions& soakOptions = line.soakOptions;
+    const bool soak = line.soak;
 
     StartupTimes startup;
     loadConfig(configPath.string());
@@ -121,7 +168,7 @@ int main(int argc, char** argv) {
     GLFWwindow* window = openHiddenContext(first.width, first.height, "skaldmark-benchmark", contextError);
     if (!window)
         return fail(1, contextError);
-    if (overlay)
+    if (line.overlay)
         bench.overlayWindow = window;
     startup.context = wallSeconds() - mainEntered;
     driver.buildScene();

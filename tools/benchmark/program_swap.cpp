@@ -4,7 +4,7 @@
 
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
-#include "lighting/lit_pass_defines.h"
+#include "lighting/program_defines.h"
 #include "lighting/shadow_filter.h"
 #include "objects/game_object.h"
 #include "scene/scene.h"
@@ -22,13 +22,15 @@ std::unique_ptr<Shader> twoStage(const fs::path& shaders, const char* stem,
 }  // namespace
 
 ProgramSwap::ProgramSwap(Scene& scene, ShadowFilter& filter, const fs::path& runDirectory) : filter(filter) {
-    const fs::path shaders = fs::absolute(runDirectory) / "Shader";
+    // Given absolute by the command line's handling, so the name in a message
+    // says where the programs came from.
+    const fs::path shaders = runDirectory / "Shader";
     for (GameObject* object : scene.gameObjects) {
         const ProgramOmissions& omissions = object->programOmissions;
         std::pair<ShaderType, std::unique_ptr<Shader>> built[] = {
             {SHADOW_SHADER, twoStage(shaders, "ShadowMapShader", litPassDefines(omissions.lit))},
             {DEPTH_SHADER, std::make_unique<Shader>(Shader::depthProgramIn(shaders, omissions.depth))},
-            {ENVIRONMENT_SHADER, twoStage(shaders, "EnvironmentMapShader")},
+            {ENVIRONMENT_SHADER, twoStage(shaders, "EnvironmentMapShader", colourProgramDefines())},
         };
         for (auto& [kind, shader] : built) {
             if (!isLinkedProgram(shader->programId) && failed.empty())

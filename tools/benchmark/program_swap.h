@@ -22,8 +22,8 @@ class ShadowFilter;
 class ProgramSwap {
 public:
     // Builds, for every object of `scene`, the lit, depth and reflecting
-    // programs from `runDirectory`/Shader/ (with the object's program
-    // omissions), and the shadow filter's program. Compile errors are printed
+    // programs from `runDirectory`/Shader/ (an absolute path; with the object's
+    // program omissions), and the shadow filter's program. Compile errors are printed
     // as for the scene's own programs; failure() says when one did not link.
     ProgramSwap(Scene& scene, ShadowFilter& filter, const std::filesystem::path& runDirectory);
     ~ProgramSwap();

@@ -17,6 +17,8 @@
 
 #include "app/config.h"
 #include "app/frame_size.h"
+#include "app/one_line.h"
+#include "app/output_dir.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
@@ -29,6 +31,7 @@
 #include "offscreen_target.h"
 #include "progress_bar.h"
 #include "run_directory.h"
+#include "settings_option.h"
 #include "video_stream.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +42,7 @@ constexpr int kExitFailed = 1;    // the capture started but could not finish
 constexpr int kExitBadUsage = 2;  // bad arguments, settings or output paths
 
 struct Options {
-    std::string config = "../config.ini";
+    std::string config = kDefaultSettingsFile;
     std::string runDir;
     StepSelection selection;
     int last = -1;
@@ -64,30 +67,11 @@ int fail(int exitCode, const std::string& message) {
 
 int fail(const Failure& failure) { return fail(failure.exitCode, failure.message); }
 
-std::string oneLine(std::string text) {
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    for (char& c : text)
-        if (c == '\n')
-            c = ' ';
-    return text;
-}
-
-// Makes sure `dir` exists as a writable directory, creating it if needed.
-std::optional<std::string> prepareDirectory(const fs::path& dir) {
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (!fs::is_directory(dir))
-        return "cannot create the directory " + dir.string() + (error ? " (" + error.message() + ")" : "");
-    if (access(dir.c_str(), W_OK) != 0)
-        return "the directory " + dir.string() + " is not writable";
-    return std::nullopt;
-}
-
 std::optional<std::string> prepareOutputFile(const fs::path& file) {
-    if (fs::is_directory(file))
+    std::error_code ignored;
+    if (fs::is_directory(file, ignored))
         return file.string() + " is a directory, not a file name";
-    return prepareDirectory(file.parent_path());
+    return prepareOutputDir(file.parent_path());
 }
 
 // The outputs asked for and the absolute paths they go to.
@@ -116,9 +100,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
         "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT unless --size asks for another size.",
         "skaldmark-capture"};
     app.add_option("--config", options.config,
-                   "Settings file (default: ../config.ini from the run directory; installed: "
-                   "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
-        ->check(CLI::ExistingFile);
+                   std::string("Settings file (default: ") + kDefaultSettingsFile +
+                       " from the run directory; installed: "
+                       "$XDG_CONFIG_HOME/skaldmark/config.ini if it exists, else the installed default)")
+        ->check(readableSettingsFile());
     app.add_option("--run-dir", options.runDir,
                    "Directory holding Shader/ and Resources/Model/ (default: the executable's directory, "
                    "else the installed data)")
@@ -182,9 +167,10 @@ std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs
 
 // Paths on the command line are relative to where the tool was started; the
 // default settings file is relative to the run directory, as for the demo.
-RunLocation locateRun(const Options& options, bool configGiven) {
-    RunLocation run{options.runDir.empty() ? executableDirectory() : fs::absolute(options.runDir),
-                    configGiven ? fs::absolute(options.config) : fs::path(options.config)};
+// `whyNot` says when they cannot be placed.
+RunLocation locateRun(const Options& options, bool configGiven, std::string& whyNot) {
+    RunLocation run{options.runDir.empty() ? executableDirectory() : absoluteFromStart(options.runDir, whyNot),
+                    configGiven ? absoluteFromStart(options.config, whyNot) : fs::path(options.config)};
     if (options.runDir.empty()) {
         // Beside a build's demo, or else installed: then the installed data and settings.
         const RunPaths paths =
@@ -202,20 +188,24 @@ RunLocation locateRun(const Options& options, bool configGiven) {
 // the run directory, the output places and ffmpeg. Ends in the run directory.
 std::optional<Failure> prepareRun(const Options& options, const RunLocation& run, Outputs& outputs,
                                   RouteReading& route) {
+    std::string whyNot;
     if (outputs.pngs)
-        outputs.outDir = fs::absolute(options.outDir);
+        outputs.outDir = absoluteFromStart(options.outDir, whyNot);
     if (outputs.sheet)
-        outputs.sheetFile = fs::absolute(options.sheetFile);
+        outputs.sheetFile = absoluteFromStart(options.sheetFile, whyNot);
     if (outputs.video)
-        outputs.videoFile = fs::absolute(options.videoFile);
+        outputs.videoFile = absoluteFromStart(options.videoFile, whyNot);
+    if (!whyNot.empty())
+        return Failure{kExitBadUsage, whyNot};
 
     if (!options.routeFile.empty() && !(route = readRouteFile(options.routeFile)).ok())
         return Failure{kExitBadUsage, route.error};
-    if (!fs::is_directory(run.runDir / "Shader"))
+    std::error_code shaderError;
+    if (!fs::is_directory(run.runDir / "Shader", shaderError))
         return Failure{kExitBadUsage,
                        "no Shader/ folder in " + run.runDir.string() + "; pass --run-dir the build directory"};
     if (outputs.pngs)
-        if (auto problem = prepareDirectory(outputs.outDir))
+        if (auto problem = prepareOutputDir(outputs.outDir))
             return Failure{kExitBadUsage, "bad --out: " + *problem};
     if (outputs.sheet)
         if (auto problem = prepareOutputFile(outputs.sheetFile))
@@ -376,7 +366,10 @@ int main(int argc, char** argv) {
     std::optional<FrameSize> size;
     if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size))
         return fail(*failure);
-    const RunLocation run = locateRun(options, configGiven);
+    std::string whyNot;
+    const RunLocation run = locateRun(options, configGiven, whyNot);
+    if (!whyNot.empty())
+        return fail(kExitBadUsage, whyNot);
     RouteReading route;
     if (const std::optional<Failure> failure = prepareRun(options, run, outputs, route))
         return fail(*failure);

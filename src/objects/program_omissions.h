@@ -21,9 +21,6 @@ inline const std::string kNoDetailMap = "NO_DETAIL_MAP";
 // opaque, so no leaf cut-out can keep a fragment from casting.
 inline const std::string kNoCutOuts = "NO_CUT_OUTS";
 
-// The defines of an object's lit-pass and depth-pass programs.
-
-
 // The defines of an object's lit-pass and depth-pass programs: the code each
 // leaves out.
 struct ProgramOmissions {
