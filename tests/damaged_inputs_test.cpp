@@ -147,7 +147,7 @@ const char* const kCannotLoadSettings = "Can't load <the copy>\n";
 // its place (or leave it whole).
 struct Damage {
     enum Kind {
-        None, CutAt, CutHalf, FlipMiddle, Overwrite, InsertBefore, PngSize, JpegSize, TiffTag, Empty, Directory, Fifo,
+        None, CutAt, CutHalf, CutMidLine, FlipMiddle, Overwrite, InsertBefore, PngSize, JpegSize, TiffTag, Empty, Directory, Fifo,
         Device
     } kind;
     long at = 0;
@@ -176,6 +176,14 @@ Bytes damaged(Bytes bytes, const Damage& d) {
     case Damage::CutHalf:
         bytes.resize(bytes.size() / 2);
         break;
+    case Damage::CutMidLine: {  // the first normal from the file's middle on, after its first number
+        const std::vector<unsigned char> normal = {'\n', 'v', 'n', ' '};
+        const auto line = std::search(bytes.begin() + static_cast<long>(bytes.size() / 2), bytes.end(),
+                                      normal.begin(), normal.end());
+        const auto cut = line == bytes.end() ? line : std::find(line + 4, bytes.end(), ' ');
+        bytes.resize(static_cast<std::size_t>(cut - bytes.begin()));
+        break;
+    }
     case Damage::FlipMiddle:
         for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16 && i < bytes.size(); ++i)
             bytes[i] ^= 0xff;
@@ -335,8 +343,9 @@ const DamagedCase kDamagedCases[] = {
     {"TifCutLastByte", &kTif, {Damage::CutAt, -1}, "Loading ERROR!\nIL_Error:  1298\n"},
     {"TifCutHalf", &kTif, {Damage::CutHalf}, "Loading ERROR!\nIL_Error:  "},
     // A line cut or garbled in the middle fails the import; a model cut
-    // after its last number loads what it holds.
-    {"ObjCutHalf", &kObj, {Damage::CutHalf}, "ERROR::ASSIMP::"},
+    // after its last number loads what it holds. (Cut at its half, the model
+    // may end on a whole record and load what comes before.)
+    {"ObjCutMidLine", &kObj, {Damage::CutMidLine}, "ERROR::ASSIMP::"},
     {"ObjCutInLastFace", &kObj, {Damage::CutAt, -3}, "directory:  "},
     {"ObjFlippedMiddle", &kObj, {Damage::FlipMiddle}, "ERROR::ASSIMP::"},
     {"ObjEmpty", &kObj, {Damage::Empty}, "ERROR::ASSIMP::"},

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "demo_process.h"
 #include "test_support.h"
 #include "x11_window.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -197,6 +200,17 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// Waits for the demo's 320x180 window, moves it to (x, y), clear of the other
+// tests' windows, and waits for its first frames; `windowId` gets the window.
+void waitForFirstSmallFrame(DemoProcess& demo, int x, int y, unsigned long& windowId) {
+    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, x, y));
+    // Frames start once the scene is built on a software renderer.
+    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+    windowId = window->id;
+}
+
 // Closes the window as a window manager would; the demo must end with 0 and
 // no error line on either stream.
 void expectCleanCloseWithoutErrorLine(DemoProcess& demo, unsigned long windowId) {
@@ -212,16 +226,13 @@ TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
     DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"
                                     "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\n"));
     DemoProcess demo(fixture);
-    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
-    ASSERT_TRUE(window) << demo.standardOutput();
-    ASSERT_TRUE(moveWindow(window->id, 600, 300));  // clear of the other tests' windows
-    // Frames start once the scene is built on a software renderer.
-    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForFirstSmallFrame(demo, 600, 300, window));
 
-    ASSERT_TRUE(resizeWindow(window->id, 480, 270));
-    EXPECT_GE(waitUntilDrawnOutsideCorner(window->id, 480, 270, 320, 180, kFramesSeconds), 0.5)
+    ASSERT_TRUE(resizeWindow(window, 480, 270));
+    EXPECT_GE(waitUntilDrawnOutsideCorner(window, 480, 270, 320, 180, kFramesSeconds), 0.5)
         << "the picture stays in the configured corner of the resized window";
-    expectCleanCloseWithoutErrorLine(demo, window->id);
+    expectCleanCloseWithoutErrorLine(demo, window);
 }
 
 // Minimised and restored by the window system while it flies: the demo goes
@@ -229,16 +240,43 @@ TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
 TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
     DemoProcess demo(fixture);
-    auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
-    ASSERT_TRUE(window) << demo.standardOutput();
-    ASSERT_TRUE(moveWindow(window->id, 1200, 300));  // clear of the other tests' windows
-    ASSERT_GE(waitUntilDrawnOutsideCorner(window->id, 320, 180, 0, 0, kStartupSeconds), 0.5) << "no frame was drawn";
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForFirstSmallFrame(demo, 1200, 300, window));
 
-    ASSERT_TRUE(setWindowMinimised(window->id, true));
+    ASSERT_TRUE(setWindowMinimised(window, true));
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(setWindowMinimised(window->id, false));
+    ASSERT_TRUE(setWindowMinimised(window, false));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    expectCleanCloseWithoutErrorLine(demo, window->id);
+    expectCleanCloseWithoutErrorLine(demo, window);
+}
+
+// Start-up prints the same lines, in the same order, as it did before it
+// showed its progress: the progress goes to standard error, and only to a
+// terminal. The reference is the whole standard output of a run that was
+// closed after its first frames.
+TEST(DemoBinary, StartUpPrintsItsLinesInTheirOrder) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
+    DemoProcess demo(fixture);
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForFirstSmallFrame(demo, 600, 700, window));
+    ASSERT_TRUE(requestWindowClose(window));
+    ASSERT_EQ(demo.waitForExit(kStartupSeconds), 0);
+
+    const std::string expected = readTextFile(fs::path(SKALDMARK_REFERENCE_DIR) / "startup-output.txt");
+    const std::string output = demo.standardOutput();
+    ASSERT_FALSE(expected.empty());
+    if (output != expected) {
+        // The first line that differs says more than two texts of 4000 lines.
+        std::size_t at = 0;
+        while (at < output.size() && at < expected.size() && output[at] == expected[at])
+            ++at;
+        const std::size_t line = static_cast<std::size_t>(std::count(output.begin(), output.begin() + at, '\n')) + 1;
+        const std::size_t start = output.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        ADD_FAILURE() << "standard output differs from line " << line << ": \""
+                      << output.substr(from, output.find('\n', from) - from) << "\"";
+    }
+    EXPECT_EQ(demo.standardError(), "");
 }
 
 }  // namespace

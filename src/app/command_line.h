@@ -18,6 +18,7 @@ struct DemoOptions {
     bool freeCamera = false;
     std::string routeFile;  // empty: the built-in flight
     std::optional<double> renderScale;
+    bool startupProfile = false;  // print the start-up's stages after the first frame
 };
 
 // The outcome of reading the arguments: run with the options, or print

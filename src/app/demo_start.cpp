@@ -29,6 +29,7 @@ DemoStart prepareDemo(int argc, char** argv) {
             return start;
         }
     }
+    start.startupProfile = options.startupProfile;
     if (!options.routeFile.empty()) {
         RouteReading reading = readRouteFile(options.routeFile);
         if (!reading.ok()) {

@@ -13,6 +13,7 @@ struct DemoStart {
     std::optional<int> exitNow;     // help, version or a refusal: end with this status
     std::vector<RoutePose> route;   // empty: the built-in flight
     RunPaths paths;                 // where the data, the settings and the saved files are
+    bool startupProfile = false;    // --startup-profile
 };
 
 // Prints help or version to standard output, a bad argument and the usage to

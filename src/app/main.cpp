@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/config.h"
 #include "app/console_wait.h"
@@ -15,12 +16,15 @@
 #include "app/demo_start.h"
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
+#include "app/loading_screen.h"
 #include "app/overlay.h"
+#include "app/progress_line.h"
 #include "app/scaled_render.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
 #include "app/shader_reload.h"
 #include "app/timeline.h"
+#include "gpu/startup_profile.h"
 
 namespace {
 
@@ -50,12 +54,31 @@ void reloadShaders(ShaderReload& reload, Controls& controls, SceneDriver& driver
         controls.overlayShown = true;
 }
 
+// Builds the scene and its reflections with the loading screen up; false
+// when the window was closed or Escape pressed meanwhile.
+bool buildWithProgress(SceneDriver& driver) {
+    LoadingScreen loading(window);
+    ProgressLine line;
+    const bool built = driver.buildScene([&](int done, int total) {
+        line.show(done, total);
+        return loading.show(done, total);
+    });
+    if (built)
+        driver.captureEnvironments();
+    return built;
+}
+
 // Runs frames until the window is asked to close. What it makes (the
 // overlay, the scaled target) is gone when it returns, before the context.
-void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesystem::path& outputDir) {
+void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesystem::path& outputDir,
+                  bool printStartupProfile) {
+    startupProfile().enter("controls and overlay");
     Controls controls(window, outputDir);
     ScaledRender scaled(RENDER_SCALE);
     Overlay overlay(window);
+    startupProfile().leave();
+    std::optional<StartupStage> firstFrame;
+    firstFrame.emplace("first frame, with the driver's variant compiles");
     FrameTimes frameTimes;
     const TimelineRange timeline =
         timelineRange(controls.freeCamera, AUTOMATIC_CAMERA_MOVEMENT != 0, driver.flyingRecordedRoute());
@@ -95,6 +118,12 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
         }
 
         glfwSwapBuffers(window);
+        if (firstFrame) {
+            firstFrame.reset();
+            startupProfile().finish();
+            if (printStartupProfile)
+                startupProfile().print(std::cout);
+        }
         glfwPollEvents();
     }
 }
@@ -102,10 +131,14 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
 }  // namespace
 
 int main(int argc, char** argv) {
+    startupProfile().start();
+    startupProfile().enter("settings and command line");
     const DemoStart start = prepareDemo(argc, argv);
+    startupProfile().leave();
     if (start.exitNow)
         return *start.exitNow;
 
+    startupProfile().enter("window and context");
     if (!glfwInit()) {
         std::cout << "Failed to init glfw" << std::endl;
         waitForKeyPressIfInteractive();
@@ -131,20 +164,22 @@ int main(int argc, char** argv) {
 
     SceneDriver driver;
     driver.followFramebuffer(windowFramebuffer);
-    driver.prepareCameraPaths(start.route);
+    {
+        StartupStage stage("route interpolation");
+        driver.prepareCameraPaths(start.route);
+    }
 
     if (!gladLoadGL(glfwGetProcAddress)) {
         std::cout << "Failed to initialize GLAD" << std::endl;
         return -1;
     }
     glEnable(GL_DEPTH_TEST);
+    startupProfile().leave();
 
     // Watched from before the programs are first built, so no save is missed.
     ShaderReload reload("Shader", !start.paths.installed);
-    driver.buildScene();
-    driver.captureEnvironments();
-
-    runFrameLoop(driver, reload, start.paths.outputDir);
+    if (buildWithProgress(driver))
+        runFrameLoop(driver, reload, start.paths.outputDir, start.startupProfile);
 
     glfwTerminate();
     driver.shutdown();

@@ -8,6 +8,7 @@
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
 #include "gpu/shader.h"
+#include "gpu/startup_profile.h"
 #include "lighting/light.h"
 #include "lighting/shadow_filter.h"
 #include "lighting/shadow_map.h"
@@ -37,14 +38,24 @@ void SceneDriver::prepareCameraPaths(const std::vector<RoutePose>& recordedRoute
     mainCamera.directionPath = interpolatePath(mainCamera.directionKeys, step);
 }
 
-void SceneDriver::buildScene() {
-    scene = new Scene();
+bool SceneDriver::buildScene(const BuildProgress& progress) {
+    {
+        StartupStage stage("scene construction, the rest");
+        scene = new Scene(progress);
+    }
+    if (!scene->complete)
+        return false;
+    StartupStage stage("shadow map and its filter");
     shadowMap = std::make_unique<ShadowMap>(scene, scene->pointLights);
     shadowFilter = std::make_unique<ShadowFilter>(shadowMap->width);
     startState_ = SceneState::capture(*scene);
+    return true;
 }
 
-void SceneDriver::captureEnvironments() { captures = captureEnvironmentMaps(*scene); }
+void SceneDriver::captureEnvironments() {
+    StartupStage stage("reflection capture");
+    captures = captureEnvironmentMaps(*scene);
+}
 
 void SceneDriver::fixedStep() {
     if (mainCamera.positionIndex < mainCamera.positionPath.size())

@@ -8,8 +8,8 @@
 #include "app/framebuffer_size.h"
 #include "app/scene_state.h"
 #include "camera/route_file.h"
+#include "scene/scene.h"
 
-class Scene;
 class ShadowMap;
 class ShadowFilter;
 class EnvironmentCapture;
@@ -27,8 +27,10 @@ public:
     // Given recorded poses, the camera flies those instead, one per fixed
     // step, and the fade into fog starts in the step that takes the last one.
     void prepareCameraPaths(const std::vector<RoutePose>& recordedRoute = {});
-    // Start-up step B: build the scene and the shadow map (context current).
-    void buildScene();
+    // Start-up step B: build the scene and the shadow map (context current),
+    // telling `progress` about each object. False when `progress` stopped
+    // it: the scene is then incomplete and has no shadow map.
+    bool buildScene(const BuildProgress& progress = {});
     // Start-up: render the reflection cube maps of the environment-mapped objects.
     void captureEnvironments();
 

@@ -29,7 +29,7 @@ struct MaterialStatement {
 
 }  // namespace
 
-std::string materialFileProblem(const std::string& text) {
+std::string materialFileProblem(std::string_view text) {
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
         return "a NUL byte at offset " + std::to_string(nul) + ": not a text file";
     static const MaterialStatement statements[] = {{"map_", "texture"}, {"bump", "texture"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Reads a file before Assimp's OBJ importer does. Its material reader writes
 // through a null material, and crashes, when a texture statement (map_Kd,
@@ -20,4 +21,4 @@
 // refused outright.
 //
 // Returns an empty string when the file may be read, else why not.
-std::string materialFileProblem(const std::string& text);
+std::string materialFileProblem(std::string_view text);

@@ -1,23 +1,29 @@
 #include "gpu/model.h"
 
 #include "gpu/material_file_check.h"
+#include "gpu/startup_profile.h"
 #include "gpu/texture_loader.h"
 
 #include <assimp/BaseImporter.h>
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
+#include <assimp/MemoryIOWrapper.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -164,8 +170,9 @@ private:
 // Opens regular files only: a directory in place of a model or material
 // file opens like an empty file, and the import would end without a word.
 // Each file of an OBJ import (the model and its material libraries, both
-// text) is read first and refused when Assimp would crash on it; binary
-// formats are not text and are not checked as such.
+// text) is read once, whole, and refused when Assimp would crash on it; the
+// importer then reads the same bytes from memory. Binary formats are not
+// text and are not checked as such.
 class RegularFileSystem : public Assimp::DefaultIOSystem {
 public:
     explicit RegularFileSystem(bool objText) : objText_(objText) {}
@@ -176,19 +183,25 @@ public:
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (!Exists(file))
             return nullptr;
-        if (!objText_)
+        if (!objText_ || std::strchr(mode, 'w') || std::strchr(mode, 'a'))
             return Assimp::DefaultIOSystem::Open(file, mode);
         std::ifstream in(file, std::ios::binary | std::ios::ate);
-        std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+        const std::size_t size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
+        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
         in.seekg(0);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-        if (const std::string problem = materialFileProblem(text); !problem.empty()) {
+        in.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size));
+        const std::size_t read = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+        std::string problem;
+        {
+            StartupStage stage("material-file check");
+            problem = materialFileProblem(std::string_view(reinterpret_cast<const char*>(bytes.get()), read));
+        }
+        if (!problem.empty()) {
             if (refused_.insert(file).second)  // the importer asks again and again
                 std::cout << "Not read: " << file << ": " << problem << std::endl;
             return nullptr;
         }
-        return Assimp::DefaultIOSystem::Open(file, mode);
+        return new Assimp::MemoryIOStream(bytes.release(), read, true);  // owns the bytes
     }
 
 private:
@@ -229,6 +242,13 @@ std::string overBudget(const aiScene& scene, const ModelBudget& budget) {
            std::to_string(budget.triangles);
 }
 
+// The model's path below the models' folder, for the start-up profile.
+std::string profileName(const std::string& path) {
+    const std::string root = "Resources/Model/";
+    const std::string::size_type at = path.find(root);
+    return at == std::string::npos ? path : path.substr(at + root.size());
+}
+
 }  // namespace
 
 ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, const ModelBudget& budget) {
@@ -239,7 +259,11 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     importer.SetIOHandler(new RegularFileSystem(extension == ".obj"));  // the importer owns it
-    const aiScene* scene = importer.ReadFile(path, importFlags);
+    const aiScene* scene = nullptr;
+    {
+        StartupStage stage("Assimp import: " + profileName(path));
+        scene = importer.ReadFile(path, importFlags);
+    }
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
         std::cout << "ERROR::ASSIMP::" << importer.GetErrorString() << std::endl;
         return model;
@@ -253,6 +277,7 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
     model.directory = slash == std::string::npos ? path : path.substr(0, slash);
     std::cout << "directory:  " << model.directory << std::endl;
 
+    StartupStage stage("mesh conversion");
     ModelImport import(model, *scene, loadTexture);
     import.processNode(*scene->mRootNode);
     import.storeBounds();
@@ -261,6 +286,7 @@ ConvertedModel importModel(const std::string& path, TextureLoader loadTexture, c
 
 Model::Model(const std::string& path) {
     ConvertedModel data = importModel(path, loadTextureFromFile);
+    StartupStage stage("mesh upload");
     meshes.reserve(data.meshes.size());
     for (ConvertedMesh& mesh : data.meshes)
         meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(mesh.textures));

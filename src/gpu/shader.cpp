@@ -1,6 +1,7 @@
 #include "gpu/shader.h"
 
 #include "gpu/program_sources.h"
+#include "gpu/startup_profile.h"
 #include "gpu/uniform_locations.h"
 
 #include <glad/gl.h>
@@ -18,6 +19,8 @@ namespace {
 // The driver's log is fetched into a fixed buffer, so it is printed cut to
 // 511 characters plus the terminator.
 constexpr GLsizei infoLogCapacity = 512;
+
+const char* const kProgramStage = "program read, compile and link";
 
 std::string readWhole(std::ifstream& file, const char* path) {
     // A directory opens like a file and reads as an empty text. (A path that
@@ -80,6 +83,7 @@ void reportReadFailure() {
 Shader::Shader(const char* vertexPath, const char* fragmentPath) : Shader(vertexPath, fragmentPath, {}) {}
 
 Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::vector<std::string>& defines) {
+    StartupStage stage(kProgramStage);
     programId = 0;
     std::string vertexCode;
     std::string fragmentCode;
@@ -129,6 +133,7 @@ Shader Shader::depthProgramIn(const std::filesystem::path& directory, const std:
 }
 
 Shader::Shader(const std::filesystem::path& directory, const std::vector<std::string>& defines, int) {
+    StartupStage stage(kProgramStage);
     programId = 0;
     std::string vertexCode;
     std::string fragmentCode;

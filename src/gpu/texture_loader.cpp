@@ -3,6 +3,7 @@
 #include "gpu/gl_errors.h"
 #include "gpu/image_decode.h"
 #include "gpu/image_library.h"
+#include "gpu/startup_profile.h"
 
 #include <IL/il.h>
 #include <glad/gl.h>
@@ -29,7 +30,11 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
     ImageLimits limits;
     if (maxTextureSize > 0)
         limits.maxSide = static_cast<std::uint32_t>(maxTextureSize);
-    const ImageDecode decode = decodeImageFile(path, limits);
+    ImageDecode decode;
+    {
+        StartupStage stage("image decoding");
+        decode = decodeImageFile(path, limits);
+    }
     if (!decode.loaded)
         std::cout << "Loading ERROR!" << std::endl;
     for (ILenum error : decode.errors)
@@ -62,6 +67,7 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
 
     // DevIL's format and type codes are the GL enumerants; luminance (0x1909)
     // is gone from the core profile, GL_RED takes its place.
+    StartupStage stage("texture upload and mipmaps");
     const GLenum pixelFormat = format == IL_LUMINANCE ? GL_RED : static_cast<GLenum>(format);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(pixelFormat), width, height, 0, pixelFormat,
                  static_cast<GLenum>(type), data);

@@ -7,6 +7,7 @@
 #include "camera/frustum.h"
 #include "gpu/gl_errors.h"
 #include "gpu/shader.h"
+#include "gpu/startup_profile.h"
 #include "lighting/light.h"
 #include "lighting/shadow_map.h"
 #include "objects/meshes_in_view.h"
@@ -29,19 +30,33 @@ const glm::vec3 kAxisZ{0, 0, 1};
 
 void printGLErrors() { checkGLErrors("Renderer:: OpenGL error: "); }
 
-Scene::Scene() {
+// Objects of each set besides the fireflies, one per point light.
+constexpr int kFullSetObjects = 15;
+constexpr int kQuickSetObjects = 13;
+
+Scene::Scene(const BuildProgress& progress) : progress_(progress) {
     environmentObjects = new std::vector<GameObject*>();
     camera = &mainCamera;
     frustum = new Frustum();
     createLights();
-    if (QUICK_RENDER == 0) {
+    plannedObjects_ = static_cast<int>(pointLights->size()) + (QUICK_RENDER == 0 ? kFullSetObjects : kQuickSetObjects);
+    if (!reportProgress())
+        return;
+    if (QUICK_RENDER == 0)
         buildFullSet();
-        placeObjects();
-        printGLErrors();
-    } else {
+    else
         buildQuickSet();
-        placeObjects();
-    }
+    if (!complete)
+        return;
+    placeObjects();
+    if (QUICK_RENDER == 0)
+        printGLErrors();
+}
+
+bool Scene::reportProgress() {
+    if (complete && progress_)
+        complete = progress_(static_cast<int>(gameObjects.size()), plannedObjects_);
+    return complete;
 }
 
 void Scene::createLights() {
@@ -54,15 +69,21 @@ void Scene::createLights() {
 
 template <class Object, class... Kind>
 Object* Scene::add(Kind... kind) {
+    if (!complete)
+        return nullptr;
     auto* object = new Object({0, 0, 0}, camera, pointLights, directionalLight, kind...);
     gameObjects.push_back(object);
+    reportProgress();
     return object;
 }
 
 // One firefly per point light, each carrying its light; the last one is kept.
 void Scene::createFireflies() {
     for (PointLight* pointLight : *pointLights) {
-        firefly = add<Firefly>();
+        Firefly* next = add<Firefly>();
+        if (!next)
+            return;
+        firefly = next;
         firefly->translate(kFireflyStart);
         firefly->light = pointLight;
         pointLight->position = firefly->position - glm::vec3(0.0f, kFireflyLightDrop, 0.0f);
@@ -86,7 +107,8 @@ void Scene::buildFullSet() {
     pine = add<Tree>(2);
     tree = add<Tree>(0);
     environmentSphere = add<Test_EnironmentMappingObject>();
-    environmentObjects->push_back(environmentSphere);
+    if (environmentSphere)
+        environmentObjects->push_back(environmentSphere);
 }
 
 void Scene::buildQuickSet() {
@@ -104,7 +126,8 @@ void Scene::buildQuickSet() {
     axe = add<Axe>(0);
     vikingAxe = add<Axe>(1);
     sword = add<Sword>();
-    environmentObjects->push_back(sword);
+    if (sword)
+        environmentObjects->push_back(sword);
 }
 
 // Placements of the individually placed objects. The cottage, bridge and
@@ -112,6 +135,7 @@ void Scene::buildQuickSet() {
 // those corners (it uses each object's cullBox from its full model matrix).
 // Shields, pines and the tree keep the identity and are drawn per placement.
 void Scene::placeObjects() {
+    StartupStage stage("placement");
     land->scale({15, 15, 15});
 
     cottage->translate({104, -1, 65});

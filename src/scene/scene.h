@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "objects/object_kinds.h"
@@ -11,12 +12,17 @@ class DirectionalLight;
 class Frustum;
 class PointLight;
 
+// Told how many of the scene's objects are built, out of how many, before
+// the first and after each one; returns whether to go on. When it says
+// stop, no further object is built and the scene stays incomplete.
+using BuildProgress = std::function<bool(int built, int total)>;
+
 // Everything the frame loop draws: the camera in use, the view frustum, the
 // lights and the objects. QUICK_RENDER picks the object set when the scene
 // is built and the matching pass when it is drawn.
 class Scene {
 public:
-    Scene();
+    explicit Scene(const BuildProgress& progress = {});
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -59,11 +65,17 @@ public:
     Sword* sword = nullptr;
     Test_EnironmentMappingObject* environmentSphere = nullptr;
 
+    // False when the progress callback stopped the construction: the scene
+    // then holds only the objects built so far, unplaced, and is not drawn.
+    bool complete = true;
+
     // Draw attempts of the last pass (culled or not), for tests and benchmarks.
     unsigned int drawAttempts = 0;
 
 private:
     void createLights();
+    // Tells the progress callback where construction stands; false to stop.
+    bool reportProgress();
     void createFireflies();
     void buildFullSet();
     void buildQuickSet();
@@ -73,6 +85,9 @@ private:
     // and appends it to gameObjects.
     template <class Object, class... Kind>
     Object* add(Kind... kind);
+
+    BuildProgress progress_;
+    int plannedObjects_ = 0;
 
     template <class Object>
     void drawCopy(Object* object, ShaderType kind);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/loading_screen.h"
 #include "camera/free_camera.h"
 #include "camera/route_file.h"
 #include "demo_process.h"
@@ -48,17 +49,48 @@ bool pictureChanges(unsigned long window, const Frame& reference, double timeout
     return false;
 }
 
-// The first frame the demo has drawn: the window no longer shows one colour.
+// Whether every pixel is one of the loading screen's greys (the clear grey,
+// the bar's trough and its filled part), and the bar shows: the trough, or
+// once every object is built only the filled part.
+bool isLoadingScreen(const Frame& f) {
+    bool bar = false;
+    for (std::size_t i = 0; i + 2 < f.rgb.size(); i += 3) {
+        const int grey = f.rgb[i];
+        if (f.rgb[i + 1] != grey || f.rgb[i + 2] != grey)
+            return false;
+        if (grey != 128 && grey != kLoadingTroughGrey && grey != kLoadingFillGrey)
+            return false;
+        bar = bar || grey != 128;
+    }
+    return bar;
+}
+
+// The first scene frame the demo has drawn: the window no longer shows one
+// colour, nor the loading screen.
 std::optional<Frame> waitForDrawnFrame(unsigned long window, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (auto frame = grabWindow(window)) {
+        if (auto frame = grabWindow(window); frame && !isLoadingScreen(*frame)) {
             const Frame& f = *frame;
             for (std::size_t i = 3; i < f.rgb.size(); ++i)
                 if (f.rgb[i] != f.rgb[i % 3])
                     return frame;
         }
         sleepFor(0.2);
+    }
+    return std::nullopt;
+}
+
+// Looks at the window until it shows the loading screen; nothing once the
+// time is up or the demo has ended.
+std::optional<Frame> waitForLoadingScreen(DemoProcess& demo, unsigned long window, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto frame = grabWindow(window); frame && isLoadingScreen(*frame))
+            return frame;
+        if (demo.waitForExit(0.0))
+            return std::nullopt;
+        sleepFor(0.05);
     }
     return std::nullopt;
 }
@@ -235,11 +267,76 @@ TEST(Overlay, F1ShowsAndHidesItAndF12SavesTheSceneWithoutIt) {
     EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
 }
 
+// While the village is built the window shows the progress bar over the clear
+// grey, and once it is built the first frame is the one the demo showed
+// before it had a loading screen, pixel for pixel: the loading screen leaves
+// nothing behind. No fixed step runs without automatic movement, so that
+// frame stays; llvmpipe is pinned to 128-bit vectors, as for the image tier,
+// so the reference holds across processors.
+TEST(LoadingScreen, ShowsTheBarThenGivesWayToTheUsualFirstFrame) {
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+    const std::string settings = kSmallWindow + "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCURSOR_DISABLED=0\n";
+    DemoFixture fixture(settings);
+    DemoProcess demo(fixture);
+    unsetenv("LP_NATIVE_VECTOR_WIDTH");
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(moveWindow(window->id, 300, 500));
+    const auto loading = waitForLoadingScreen(demo, window->id, kStartupSeconds);
+    ASSERT_TRUE(loading) << "the bar never showed";
+    keepForLooking(*loading, "Loading-screen");
+    const BarRectangle trough = loadingBarTrough(320, 180);
+    const int troughRow = 180 - 1 - (trough.y + trough.height / 2);  // the grab's rows run top first
+    const std::uint8_t* rowStart = &loading->rgb[static_cast<std::size_t>(troughRow) * 320 * 3];
+    EXPECT_EQ(rowStart[(trough.x + trough.width - 1) * 3], kLoadingTroughGrey) << "the bar is not where it belongs";
+    EXPECT_EQ(rowStart[(trough.x - 1) * 3], 128);
+
+    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+    const auto first = waitForStillFrame(window->id, kSettleSeconds);
+    ASSERT_TRUE(first) << "the picture keeps changing without automatic movement";
+    keepForLooking(*first, "Loading-then-first-frame");
+    ASSERT_TRUE(requestWindowClose(window->id));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+
+    const auto expected = loadPng(fs::path(SKALDMARK_REFERENCE_DIR) / "loading" / "first-frame-320x180.png");
+    ASSERT_TRUE(expected) << "no reference frame";
+    EXPECT_TRUE(sameFrame(*first, *expected)) << "the first frame after loading is not the usual one";
+}
+
+// Closing the window or pressing Escape while the village is built ends the
+// demo with status 0 at the next object, before the last object is built.
+enum class LoadingExit { Escape, CloseRequest };
+
+class EndDuringLoading : public testing::TestWithParam<LoadingExit> {};
+
+TEST_P(EndDuringLoading, EndsCleanlyWithStatusZero) {
+    DemoFixture fixture(kSmallWindow);
+    DemoProcess demo(fixture);
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(waitForLoadingScreen(demo, window->id, kStartupSeconds)) << "the bar never showed";
+    if (GetParam() == LoadingExit::Escape) {
+        ASSERT_TRUE(focusWindow(window->id));
+        ASSERT_TRUE(pressKey(XK_Escape));
+    } else {
+        ASSERT_TRUE(requestWindowClose(window->id));
+    }
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+    // The sphere is the full set's last object.
+    EXPECT_EQ(demo.standardOutput().find("directory:  Resources/Model/cube"), std::string::npos)
+        << "the loading went on to the end";
+    EXPECT_EQ(demo.standardError().find("OpenGL error"), std::string::npos) << demo.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadingScreen, EndDuringLoading,
+                         testing::Values(LoadingExit::Escape, LoadingExit::CloseRequest),
+                         [](const auto& info) { return info.param == LoadingExit::Escape ? "Escape" : "CloseRequest"; });
+
 // A viewer exploring with the free camera: W held for 3 s, the mouse moved
 // 250 px to the right, F12, and 3 s later Escape. Sent once the first frame
 // is drawn, the frame is saved; sent while the village is still being built,
-// the keys wait in the queue and are all taken in the first frame, Escape
-// with them. Either way the demo ends with status 0 and, built with the
+// the loading screen takes them between two objects and Escape ends the
+// loading. Either way the demo ends with status 0 and, built with the
 // sanitizers, without a report. scripts/soak repeats these many times.
 struct ExploreCase {
     const char* name;

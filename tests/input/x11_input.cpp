@@ -38,9 +38,18 @@ bool focusWindow(unsigned long windowId) {
     Connection display;
     if (!display.get())
         return false;
+    // A window found during the demo's start-up may not be mapped yet, and
+    // focusing an unmapped window is an X error that ends the process.
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), windowId, &attributes))
-        return false;
+    for (int tries = 0;; ++tries) {
+        if (!XGetWindowAttributes(display.get(), windowId, &attributes))
+            return false;
+        if (attributes.map_state == IsViewable)
+            break;
+        if (tries == 250)
+            return false;
+        pause(0.02);
+    }
     XWarpPointer(display.get(), None, windowId, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
     XSetInputFocus(display.get(), windowId, RevertToParent, CurrentTime);
     XSync(display.get(), False);
