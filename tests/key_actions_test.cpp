@@ -18,6 +18,8 @@ TEST(KeyActions, EachKeyAsksForItsAction) {
         {GLFW_KEY_R, true, KeyAction::ToggleRecording},    {GLFW_KEY_R, false, KeyAction::None},
         {GLFW_KEY_W, true, KeyAction::None},               {GLFW_KEY_F2, false, KeyAction::None},
         {GLFW_KEY_TAB, true, KeyAction::ToggleCursor},    {GLFW_KEY_TAB, false, KeyAction::None},
+        {GLFW_KEY_RIGHT, false, KeyAction::StepForward},   {GLFW_KEY_LEFT, true, KeyAction::StepBack},
+        {GLFW_KEY_HOME, false, KeyAction::TimelineStart},  {GLFW_KEY_F5, true, KeyAction::ReloadShaders},
         {GLFW_KEY_UNKNOWN, true, KeyAction::None},
     };
     for (const auto& c : cases)

@@ -16,6 +16,7 @@
 #include "app/render_state.h"
 #include "app/scene_driver.h"
 #include "camera/camera.h"
+#include "gpu/program_sources.h"
 #include "gpu/uniform_locations.h"
 #include "lighting/shadow_map.h"
 #include "objects/fog_drift.h"
@@ -23,6 +24,7 @@
 void resetProcessState() {
     resetConfig();
     forgetAllUniformLocations();
+    forgetAllProgramSources();
     normalMappingEnabled = false;
     fogEnabled = false;
     shadowCubeMap = 0;

@@ -48,11 +48,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     auto* scale = app.add_option("--render-scale", renderScale,
                                  "Render at this share of the window's size and scale up (default 1)")
                       ->type_name("S");
-    app.add_flag("--startup-profile", options.startupProfile,
-                 "Print where the start-up's time went, stage by stage, after the first frame");
     auto* msaaOption =
         app.add_option("--msaa", msaa, "Samples a pixel for smooth edges: 0 (off, the default), 2, 4 or 8")
             ->type_name("N");
+    app.add_flag("--startup-profile", options.startupProfile,
+                 "Print where the start-up's time went, stage by stage, after the first frame");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -18,8 +18,8 @@ struct DemoOptions {
     bool freeCamera = false;
     std::string routeFile;  // empty: the built-in flight
     std::optional<double> renderScale;
-    bool startupProfile = false;  // print the start-up's stages after the first frame
     std::optional<int> msaa;
+    bool startupProfile = false;  // print the start-up's stages after the first frame
 };
 
 // The outcome of reading the arguments: run with the options, or print

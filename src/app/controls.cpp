@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -46,25 +47,40 @@ KeyAction keyAction(int key, bool freeCamera) {
     case GLFW_KEY_F1: return KeyAction::ToggleOverlay;
     case GLFW_KEY_R: return freeCamera ? KeyAction::ToggleRecording : KeyAction::None;
     case GLFW_KEY_TAB: return freeCamera ? KeyAction::ToggleCursor : KeyAction::None;
+    case GLFW_KEY_RIGHT: return KeyAction::StepForward;
+    case GLFW_KEY_LEFT: return KeyAction::StepBack;
+    case GLFW_KEY_HOME: return KeyAction::TimelineStart;
+    case GLFW_KEY_F5: return KeyAction::ReloadShaders;
     default: return KeyAction::None;
     }
 }
 
 void Controls::onKey(GLFWwindow* window, int key, int, int action, int mods) {
-    if (action == GLFW_PRESS)
-        static_cast<Controls*>(glfwGetWindowUserPointer(window))->onKeyPressed(key, mods);
+    if (action != GLFW_RELEASE)
+        static_cast<Controls*>(glfwGetWindowUserPointer(window))->onKeyPressed(key, mods, action == GLFW_REPEAT);
 }
 
-void Controls::onKeyPressed(int key, int mods) {
-    if (applyFrameKey(options_, key, mods))
+void Controls::onKeyPressed(int key, int mods, bool repeated) {
+    const KeyAction wanted = keyAction(key, freeCamera);
+    // A held arrow key steps on; every other key acts once per press.
+    if (repeated && wanted != KeyAction::StepForward && wanted != KeyAction::StepBack)
         return;
-    switch (keyAction(key, freeCamera)) {
+    if (!repeated && applyFrameKey(options_, key, mods))
+        return;
+    switch (wanted) {
     case KeyAction::Close: glfwSetWindowShouldClose(window_, GLFW_TRUE); break;
     case KeyAction::Screenshot: screenshotAsked_ = true; break;
     case KeyAction::Pause: paused = !paused; break;
     case KeyAction::ToggleOverlay: overlayShown = !overlayShown; break;
     case KeyAction::ToggleRecording: toggleRecording(); break;
     case KeyAction::ToggleCursor: toggleCursor(); break;
+    case KeyAction::StepForward: timelineSteps_ += paused ? 1 : 0; break;
+    case KeyAction::StepBack: timelineSteps_ -= paused ? 1 : 0; break;
+    case KeyAction::TimelineStart:
+        toTimelineStart_ = true;
+        timelineSteps_ = 0;
+        break;
+    case KeyAction::ReloadShaders: reloadAsked_ = true; break;
     case KeyAction::None: break;
     }
 }
@@ -75,6 +91,18 @@ void Controls::toggleCursor() {
     // Taking it back moves it to the window's middle: not a turn.
     cursorCaptured_ = false;
 }
+
+std::optional<unsigned long> Controls::takeTimelineTarget(unsigned long current) {
+    if (!toTimelineStart_ && timelineSteps_ == 0)
+        return std::nullopt;
+    const long from = toTimelineStart_ ? 0 : static_cast<long>(current);
+    const long target = std::max(0L, from + timelineSteps_);
+    toTimelineStart_ = false;
+    timelineSteps_ = 0;
+    return static_cast<unsigned long>(target);
+}
+
+bool Controls::takeReloadRequest() { return std::exchange(reloadAsked_, false); }
 
 void Controls::toggleRecording() {
     if (recorder_.recording()) {

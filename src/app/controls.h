@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "app/route_recorder.h"
 
@@ -9,11 +10,25 @@ struct FrameOptions;
 
 // What a key press asks for. The free camera alone records routes and
 // hands its cursor to the overlay and back.
-enum class KeyAction { None, Close, Screenshot, Pause, ToggleOverlay, ToggleRecording, ToggleCursor };
+enum class KeyAction {
+    None,
+    Close,
+    Screenshot,
+    Pause,
+    ToggleOverlay,
+    ToggleRecording,
+    ToggleCursor,
+    StepForward,    // the timeline, while paused
+    StepBack,       // the timeline, while paused
+    TimelineStart,  // back to step 0
+    ReloadShaders,
+};
 KeyAction keyAction(int key, bool freeCamera);
 
 // The keys and the mouse, in every mode: Escape closes the window, F12 saves
-// the frame on screen, P pauses, F1 shows the overlay. With
+// the frame on screen, P pauses, F1 shows the overlay, F5 rebuilds the
+// shader programs; Home goes back to the first step and, while paused,
+// Right and Left take one step forward or back. With
 // AUTOMATIC_CAMERA_MOVEMENT 0 and CURSOR_DISABLED non-zero the main camera is
 // steered by hand ("free camera"), R starts and stops recording its route
 // and Tab frees the cursor for the overlay and takes it back. The keys of
@@ -49,8 +64,14 @@ public:
     // Whether the mouse steers the camera now (the free camera, cursor not handed to the overlay).
     bool mouseSteers() const { return freeCamera && !cursorFreed_; }
 
-    // What the window's key callback does with a key, callable without a window event.
-    void onKeyPressed(int key, int mods);
+    // What the window's key callback does with a key, callable without a
+    // window event. A held key repeats only the timeline's steps.
+    void onKeyPressed(int key, int mods, bool repeated = false);
+
+    // The step the timeline keys ask for, from `current`, once.
+    std::optional<unsigned long> takeTimelineTarget(unsigned long current);
+    // Whether F5 was pressed since the last call.
+    bool takeReloadRequest();
 
     const bool freeCamera;
     bool paused = false;
@@ -69,6 +90,9 @@ private:
     FrameOptions& options_;
     bool screenshotAsked_ = false;
     bool cursorFreed_ = false;     // Tab handed it to the overlay
+    bool reloadAsked_ = false;
+    bool toTimelineStart_ = false;
+    long timelineSteps_ = 0;  // steps asked for by Right (+1) and Left (-1)
     bool cursorCaptured_ = false;  // until then the cursor's moves are not turns
     double cursorX_ = 0, cursorY_ = 0;
 };

@@ -17,8 +17,8 @@
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
 #include "app/frame_options.h"
-#include "app/loading_screen.h"
 #include "app/multisample_target.h"
+#include "app/loading_screen.h"
 #include "app/overlay.h"
 #include "app/overlay_panels.h"
 #include "app/pass_timer.h"
@@ -26,6 +26,8 @@
 #include "app/scaled_render.h"
 #include "app/run_paths.h"
 #include "app/scene_driver.h"
+#include "app/shader_reload.h"
+#include "app/timeline.h"
 #include "gpu/startup_profile.h"
 
 namespace {
@@ -39,6 +41,21 @@ FramebufferSize windowFramebuffer{0, 0};
 void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
     windowFramebuffer = {width, height};
+}
+
+// Shader files saved since the last frame, or F5: their programs are built
+// again; one that fails opens the overlay, which shows why.
+void reloadShaders(ShaderReload& reload, Controls& controls, SceneDriver& driver) {
+    ReloadOutcome outcome = reload.rebuildChanged();
+    if (controls.takeReloadRequest()) {
+        const ReloadOutcome all = reload.rebuildAll();
+        outcome.rebuilt |= all.rebuilt;
+        outcome.failed |= all.failed;
+    }
+    if (outcome.rebuilt)
+        driver.programsRebuilt();
+    if (outcome.failed)
+        controls.overlayShown = true;
 }
 
 // Builds the scene and its reflections with the loading screen up; false
@@ -57,8 +74,8 @@ bool buildWithProgress(SceneDriver& driver) {
 
 // Runs frames until the window is asked to close. What it makes (the
 // overlay, the scaled target) is gone when it returns, before the context.
-// Start-up ends with the first frame shown; the profile is printed then.
-void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, bool printStartupProfile) {
+void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesystem::path& outputDir,
+                  bool printStartupProfile) {
     startupProfile().enter("controls and overlay");
     FrameOptions options;
     Controls controls(window, outputDir, options);
@@ -72,6 +89,8 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
     std::optional<StartupStage> firstFrame;
     firstFrame.emplace("first frame, with the driver's variant compiles");
     FrameTimes frameTimes;
+    const TimelineRange timeline =
+        timelineRange(controls.freeCamera, AUTOMATIC_CAMERA_MOVEMENT != 0, driver.flyingRecordedRoute());
     FrameClock clock;
     options.msaa = msaaWithinDriverLimit(MSAA);
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
@@ -89,6 +108,9 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
             if (controls.sceneRuns())
                 driver.fixedStep();
         }
+        if (const auto target = controls.takeTimelineTarget(driver.stepsTaken()); target && timeline.shown)
+            jumpTo(driver, clock, *target);
+        reloadShaders(reload, controls, driver);
 
         if (!windowFramebuffer.hasArea()) {
             // Minimised: nothing to draw into; sleep until an event or the next step is due.
@@ -103,7 +125,9 @@ void runFrameLoop(SceneDriver& driver, const std::filesystem::path& outputDir, b
             OverlayReadings readings =
                 currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording());
             readings.msaaSamples = driver.msaaSamples();
-            overlay.draw(frameTimes, readings);
+            readings.shaderProblems = reload.problems();
+            if (const auto dragged = overlay.draw(frameTimes, readings, timeline))
+                jumpTo(driver, clock, *dragged);
         }
 
         glfwSwapBuffers(window);
@@ -165,8 +189,10 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     startupProfile().leave();
 
+    // Watched from before the programs are first built, so no save is missed.
+    ShaderReload reload("Shader", !start.paths.installed);
     if (buildWithProgress(driver))
-        runFrameLoop(driver, start.paths.outputDir, start.startupProfile);
+        runFrameLoop(driver, reload, start.paths.outputDir, start.startupProfile);
 
     glfwTerminate();
     driver.shutdown();

@@ -14,6 +14,7 @@
 
 #include "app/config.h"
 #include "app/frame_times.h"
+#include "app/timeline_panel.h"
 #include "camera/camera.h"
 
 namespace {
@@ -63,7 +64,9 @@ std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
                   r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
                   r.direction.z, renderer.c_str(), r.quickVariant ? "quick" : "full", r.frame.width, r.frame.height,
                   r.renderScale, msaa);
-    return text;
+    if (r.shaderProblems.empty())
+        return text;
+    return text + std::string("\nshaders that do not build (the old programs draw):\n") + r.shaderProblems;
 }
 
 Overlay::~Overlay() {
@@ -74,7 +77,8 @@ Overlay::~Overlay() {
     ImGui::DestroyContext();
 }
 
-void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
+std::optional<unsigned long> Overlay::draw(const FrameTimes& times, const OverlayReadings& readings,
+                                          const TimelineRange& timeline) {
     if (!started_) {
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
@@ -94,21 +98,19 @@ void Overlay::draw(const FrameTimes& times, const OverlayReadings& readings) {
         started_ = true;
         // A window that sizes itself to its text is laid out unseen in its
         // first frame: lay it out once here so that F1 shows it at once.
-        build(times, readings);
+        build(times, readings, timeline);
     }
-    build(times, readings);
+    const std::optional<unsigned long> chosen = build(times, readings, timeline);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return chosen;
 }
 
-void Overlay::addPanel(std::string title, std::function<void()> layOut) {
-    panels_.push_back({std::move(title), std::move(layOut)});
-}
-
-void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
+std::optional<unsigned long> Overlay::build(const FrameTimes& times, const OverlayReadings& readings,
+                                            const TimelineRange& timeline) {
     ImGui_ImplOpenGL3_NewFrame();
     // A captured cursor steers the camera; its moves are no pointing.
     ImGuiIO& io = ImGui::GetIO();
-    if (panels_.empty() || glfwGetInputMode(window_, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
+    if ((panels_.empty() && !timeline.shown) || glfwGetInputMode(window_, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
         io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
     else
         io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
@@ -133,6 +135,14 @@ void Overlay::build(const FrameTimes& times, const OverlayReadings& readings) {
         if (ImGui::CollapsingHeader(panel.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
             panel.layOut();
     ImGui::End();
+    const std::optional<unsigned long> chosen =
+        timelinePanel(timeline, readings.fixedSteps, static_cast<float>(readings.frame.width),
+                      static_cast<float>(readings.frame.height));
 
     ImGui::Render();
+    return chosen;
+}
+
+void Overlay::addPanel(std::string title, std::function<void()> layOut) {
+    panels_.push_back({std::move(title), std::move(layOut)});
 }

@@ -7,7 +7,10 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+
 #include "app/framebuffer_size.h"
+#include "app/timeline.h"
 
 struct GLFWwindow;
 class FrameTimes;
@@ -24,6 +27,7 @@ struct OverlayReadings {
     double renderScale = 1;
     int msaaSamples = 0;             // the lit pass's target really has (0: one sample)
     bool recording = false;
+    std::string shaderProblems;      // programs that do not build now (see ShaderReload)
 };
 
 // The readings now: the main camera and the settings, with what the frame
@@ -43,8 +47,11 @@ public:
     Overlay(const Overlay&) = delete;
     Overlay& operator=(const Overlay&) = delete;
 
-    // Draws into the framebuffer bound now. Needs the window's context current.
-    void draw(const FrameTimes& times, const OverlayReadings& readings);
+    // Draws into the framebuffer bound now, with the timeline's slider when
+    // `timeline` is shown; returns the step the slider was dragged to. Needs
+    // the window's context current.
+    std::optional<unsigned long> draw(const FrameTimes& times, const OverlayReadings& readings,
+                                      const TimelineRange& timeline = {});
 
     // A part a viewer can click, laid out under the readings with its title
     // as a header, in the order added (the frame options, the pass times, the
@@ -54,7 +61,8 @@ public:
 
 private:
     // Lays out one frame of the overlay, ready to be drawn.
-    void build(const FrameTimes& times, const OverlayReadings& readings);
+    std::optional<unsigned long> build(const FrameTimes& times, const OverlayReadings& readings,
+                                       const TimelineRange& timeline);
 
     struct Panel {
         std::string title;

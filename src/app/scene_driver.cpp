@@ -12,6 +12,7 @@
 #include "app/scaled_render.h"
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
+#include "gpu/shader.h"
 #include "gpu/startup_profile.h"
 #include "lighting/light.h"
 #include "lighting/shadow_filter.h"
@@ -52,6 +53,7 @@ bool SceneDriver::buildScene(const BuildProgress& progress) {
     StartupStage stage("shadow map and its filter");
     shadowMap = std::make_unique<ShadowMap>(scene, scene->pointLights);
     shadowFilter = std::make_unique<ShadowFilter>(shadowMap->width);
+    startState_ = SceneState::capture(*scene);
     return true;
 }
 
@@ -68,9 +70,12 @@ void SceneDriver::fixedStep() {
     ++mainCamera.positionIndex;
     ++mainCamera.directionIndex;
 
-    if (flyingRecordedRoute_ ? mainCamera.positionIndex == mainCamera.positionPath.size()
-                             : mainCamera.position.x == kRouteEndX && mainCamera.position.y == kRouteEndY &&
-                                   mainCamera.position.z == kRouteEndZ)
+    // Only a route ends: a camera without one (free or still) never starts the fade.
+    const bool onRoute = !mainCamera.positionPath.empty();
+    if (onRoute && (flyingRecordedRoute_ ? mainCamera.positionIndex == mainCamera.positionPath.size()
+                                         : mainCamera.position.x == kRouteEndX &&
+                                               mainCamera.position.y == kRouteEndY &&
+                                               mainCamera.position.z == kRouteEndZ))
         endReached = true;
 
     for (GameObject* object : scene->gameObjects)
@@ -79,6 +84,10 @@ void SceneDriver::fixedStep() {
 }
 
 void SceneDriver::stepTo(unsigned long step) {
+    if (step < stepsTaken_ && startState_) {
+        startState_->restore(*scene);
+        stepsTaken_ = 0;
+    }
     while (stepsTaken_ < step)
         fixedStep();
 }
@@ -200,6 +209,8 @@ void SceneDriver::followFramebuffer(FramebufferSize size) {
 FramebufferSize SceneDriver::framebufferSize() const {
     return framebufferHanded_ ? framebuffer_ : FramebufferSize{WINDOW_WIDTH, WINDOW_HEIGHT};
 }
+
+void SceneDriver::programsRebuilt() { shadowFilter->linked = isLinkedProgram(shadowFilter->program); }
 
 void SceneDriver::shutdown() {
     captures.clear();

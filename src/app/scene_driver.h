@@ -6,6 +6,7 @@
 
 #include "app/frame_options.h"
 #include "app/framebuffer_size.h"
+#include "app/scene_state.h"
 #include "camera/route_file.h"
 #include "scene/scene.h"
 
@@ -40,9 +41,13 @@ public:
     void fixedStep();
     // Fixed steps taken since start-up.
     unsigned long stepsTaken() const { return stepsTaken_; }
-    // Takes fixed steps without drawing until `step` have been taken (none
-    // when that many have been taken already).
+    // Brings the scene to the state after `step` fixed steps, without
+    // drawing: onwards by fixed steps, or back by restoring the state kept
+    // at start-up and stepping on from there. The timeline, the capture tool,
+    // the benchmark and the tests all reach their steps through it.
     void stepTo(unsigned long step);
+    // Whether the camera flies a recorded route rather than the built-in one.
+    bool flyingRecordedRoute() const { return flyingRecordedRoute_; }
 
     // One whole frame into `framebuffer` (0: the window) of `size`: render
     // switches, clear, shadow and lit passes, the environment-mapped objects,
@@ -63,6 +68,10 @@ public:
     // After the lit pass: the environment-mapped objects with their cube maps
     // (lit like the others when `options` say so).
     void drawEnvironmentObjects(const FrameOptions& options = {});
+
+    // After programs were built again in place: what was decided from their
+    // first build follows (the shadow filter runs once its program links).
+    void programsRebuilt();
 
     // Releases the loop's local lists; the scene itself lives until exit.
     void shutdown();
@@ -99,6 +108,7 @@ private:
     bool flyingRecordedRoute_ = false;
     unsigned long stepsTaken_ = 0;
     int msaaSamples_ = 0;
+    std::optional<SceneState> startState_;  // step 0, kept when the scene is built
     bool framebufferHanded_ = false;
     FramebufferSize framebuffer_{0, 0};
 };

@@ -42,7 +42,7 @@ bool advancesAlongSegment(float step) {
 
 }  // namespace
 
-std::vector<glm::vec3> interpolatePath(std::vector<glm::vec3> keys, float step) {
+std::vector<glm::vec3> interpolatePathQuietly(const std::vector<glm::vec3>& keys, float step) {
     std::vector<glm::vec3> path;
     if (keys.size() >= 4 && advancesAlongSegment(step)) {
         for (std::size_t i = 2; i + 1 < keys.size(); ++i) {
@@ -62,6 +62,11 @@ std::vector<glm::vec3> interpolatePath(std::vector<glm::vec3> keys, float step) 
             } while (static_cast<double>(t) < limit);
         }
     }
+    return path;
+}
+
+std::vector<glm::vec3> interpolatePath(std::vector<glm::vec3> keys, float step) {
+    std::vector<glm::vec3> path = interpolatePathQuietly(keys, step);
     std::cout << "interpList: " << path.size() << std::endl;
     return path;
 }

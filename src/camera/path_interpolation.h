@@ -11,3 +11,6 @@
 // advance t (zero, negative, NaN or below float resolution at 1), give an
 // empty path.
 std::vector<glm::vec3> interpolatePath(std::vector<glm::vec3> keys, float step);
+
+// The same path without the line: for working out the route's length.
+std::vector<glm::vec3> interpolatePathQuietly(const std::vector<glm::vec3>& keys, float step);

@@ -1,9 +1,13 @@
 #include "gpu/shader.h"
 
+#include "gpu/program_sources.h"
+#include "gpu/startup_profile.h"
+#include "gpu/uniform_locations.h"
+
 #include <glad/gl.h>
 
-#include "gpu/startup_profile.h"
-
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -106,6 +110,7 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::vect
     glAttachShader(programId, fragment);
     glLinkProgram(programId);
     reportLinkFailure(programId);
+    rememberProgramSources(programId, {vertexPath, fragmentPath, "", defines});
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -139,10 +144,10 @@ Shader::Shader(const std::filesystem::path& directory, const std::vector<std::st
     vertexFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
     fragmentFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
     geometryFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    const auto path = [&directory](const char* file) { return (directory / file).string(); };
     try {
         // The geometry file is read last, so losing it alone keeps the other
         // two stages' texts.
-        const auto path = [&directory](const char* file) { return (directory / file).string(); };
         std::string vertexText = readWhole(vertexFile, path("TestDepthShader.vs").c_str());
         std::string fragmentText = readWhole(fragmentFile, path("TestDepthShader.fs").c_str());
         vertexCode = withDefines(vertexText, defines);
@@ -162,8 +167,134 @@ Shader::Shader(const std::filesystem::path& directory, const std::vector<std::st
     glAttachShader(programId, geometry);
     glLinkProgram(programId);
     reportLinkFailure(programId);
+    rememberProgramSources(programId,
+                           {path("TestDepthShader.vs"), path("TestDepthShader.fs"), path("TestDepthShader.gs"), defines});
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     glDeleteShader(geometry);
+}
+
+namespace {
+
+// Lines withDefines put in after the `#version` line: the compiler counts
+// them, the file does not have them.
+unsigned insertedLines(const std::string& text, const std::vector<std::string>& defines) {
+    return text.compare(0, 8, "#version") == 0 ? static_cast<unsigned>(defines.size()) : 0;
+}
+
+// "0:12(5): error: ..." (the driver's source 0, line 12, column 5) becomes
+// "Shader/Light.fs:12:5: error: ...", the form editors jump to, with the
+// file's own line number; other lines are prefixed with the file.
+std::string locatedLog(const std::string& log, const std::string& file, unsigned inserted = 0) {
+    std::istringstream lines(log);
+    std::string line;
+    std::string located;
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            continue;
+        unsigned source = 0, lineNumber = 0, column = 0;
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), "%u:%u(%u):%n", &source, &lineNumber, &column, &consumed) == 3 && consumed > 0) {
+            if (lineNumber > 1 + inserted)
+                lineNumber -= inserted;
+            located += file + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ":" +
+                       line.substr(static_cast<std::size_t>(consumed)) + "\n";
+        } else {
+            located += file + ": " + line + "\n";
+        }
+    }
+    return located;
+}
+
+std::string shaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    return log.c_str();
+}
+
+std::string programLog(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    return log.c_str();
+}
+
+void detachAll(GLuint program) {
+    GLint count = 0;
+    glGetProgramiv(program, GL_ATTACHED_SHADERS, &count);
+    std::vector<GLuint> attached(static_cast<std::size_t>(count));
+    if (count > 0)
+        glGetAttachedShaders(program, count, nullptr, attached.data());
+    for (GLuint shader : attached)
+        glDetachShader(program, shader);
+}
+
+}  // namespace
+
+std::string rebuildPrograms(const std::vector<unsigned int>& programs, const ProgramSources& sources) {
+    struct Stage {
+        GLenum type;
+        const std::string* file;
+        GLuint shader;
+    };
+    std::vector<Stage> stages = {{GL_VERTEX_SHADER, &sources.vertex, 0}, {GL_FRAGMENT_SHADER, &sources.fragment, 0}};
+    if (!sources.geometry.empty())
+        stages.push_back({GL_GEOMETRY_SHADER, &sources.geometry, 0});
+
+    std::string problems;
+    for (Stage& stage : stages) {
+        std::ifstream file;
+        file.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+        std::string text;
+        unsigned inserted = 0;
+        try {
+            const std::string fileText = readWhole(file, stage.file->c_str());
+            inserted = insertedLines(fileText, sources.defines);
+            text = withDefines(fileText, sources.defines);
+        } catch (const std::ios_base::failure&) {
+            problems += *stage.file + ": cannot be read\n";
+            continue;
+        }
+        stage.shader = glCreateShader(stage.type);
+        const char* source = text.c_str();
+        glShaderSource(stage.shader, 1, &source, nullptr);
+        glCompileShader(stage.shader);
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(stage.shader, GL_COMPILE_STATUS, &compiled);
+        if (!compiled)
+            problems += locatedLog(shaderLog(stage.shader), *stage.file, inserted);
+    }
+
+    // A trial link first: relinking a program that then fails would leave it
+    // without the executable it draws with now.
+    if (problems.empty()) {
+        const GLuint trial = glCreateProgram();
+        for (const Stage& stage : stages)
+            glAttachShader(trial, stage.shader);
+        glLinkProgram(trial);
+        if (!isLinkedProgram(trial))
+            problems += locatedLog(programLog(trial), sources.describe());
+        detachAll(trial);
+        glDeleteProgram(trial);
+    }
+
+    if (problems.empty()) {
+        for (unsigned int program : programs) {
+            if (!glIsProgram(program))
+                continue;
+            detachAll(program);
+            for (const Stage& stage : stages)
+                glAttachShader(program, stage.shader);
+            glLinkProgram(program);
+            detachAll(program);
+            forgetUniformLocations(program);
+        }
+    }
+    for (const Stage& stage : stages)
+        glDeleteShader(stage.shader);
+    return problems;
 }

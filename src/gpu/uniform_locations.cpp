@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "gpu/program_sources.h"
 #include "gpu/shader.h"
 
 namespace {
@@ -33,6 +34,9 @@ int uniformLocation(unsigned int program, const std::string& name) {
 void deleteProgram(unsigned int program) {
     glDeleteProgram(program);
     tables().erase(program);
+    forgetProgramSources(program);
 }
+
+void forgetUniformLocations(unsigned int program) { tables().erase(program); }
 
 void forgetAllUniformLocations() { tables().clear(); }

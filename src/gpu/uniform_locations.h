@@ -13,8 +13,10 @@
 // so that a later program given the same name starts with an empty table.
 int uniformLocation(unsigned int program, const std::string& name);
 
-// glDeleteProgram, and forgets the program's locations.
+// glDeleteProgram, and forgets the program's locations and sources.
 void deleteProgram(unsigned int program);
+// Forgets one program's locations: for a program linked again.
+void forgetUniformLocations(unsigned int program);
 
 // Forgets every program's locations: for a new context, whose program names
 // start over, and for tests that reset the process.

@@ -15,6 +15,7 @@
 #include "frame_comparison.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
+#include "headless_demo.h"
 #include "offscreen_frame.h"
 #include "offscreen_target.h"
 #include "quick_scene.h"
@@ -73,11 +74,7 @@ protected:
         ASSERT_TRUE(window_.create(kWidth, kHeight, error)) << error;
         ASSERT_TRUE(full_.create(kWidth, kHeight, error)) << error;
     }
-    void TearDown() override {
-        glfwTerminate();
-        driver_.shutdown();
-        resetProcessState();
-    }
+    void TearDown() override { stopHeadlessDemo(driver_); }
 
     void stepTo(int step) { driver_.stepTo(static_cast<unsigned long>(step)); }
 

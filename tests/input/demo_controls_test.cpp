@@ -380,6 +380,45 @@ INSTANTIATE_TEST_SUITE_P(Keys, Exploring,
                          [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef SKALDMARK_CAPTURE_PATH
+// Paused in the flight, Right takes one step and Left takes it back to the
+// very frame paused on; Home shows step 0 as skaldmark-capture renders it
+// (up to the window's rounding).
+TEST(Timeline, PausedRightAndLeftStepAndHomeShowsStepZero) {
+    DemoFixture fixture(kSmallWindow);
+    DemoProcess demo(fixture);
+    unsigned long window = 0;
+    Frame paused;
+    ASSERT_NO_FATAL_FAILURE(pauseOnceDrawn(demo, window, paused, "Timeline-1-paused"));
+
+    ASSERT_TRUE(pressKey(XK_Right));
+    ASSERT_TRUE(pictureChanges(window, paused, kSettleSeconds)) << "Right did not step";
+    if (auto stepped = waitForStillFrame(window, kSettleSeconds))
+        keepForLooking(*stepped, "Timeline-2-one-step-on");
+    ASSERT_TRUE(pressKey(XK_Left));
+    const auto back = waitForStillFrame(window, kSettleSeconds);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(sameFrame(*back, paused)) << "Left did not give the paused frame back";
+
+    ASSERT_TRUE(pressKey(XK_Home));
+    ASSERT_TRUE(pictureChanges(window, paused, kSettleSeconds)) << "Home did not go back";
+    const auto home = waitForStillFrame(window, kSettleSeconds);
+    ASSERT_TRUE(home);
+    keepForLooking(*home, "Timeline-3-home");
+    ASSERT_TRUE(pressKey(XK_Escape));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+
+    const fs::path frames = fixture.runDir() / "captured";
+    const ToolRun capture = runProgram(SKALDMARK_CAPTURE_PATH,
+                                       {"--config", (fixture.runDir().parent_path() / "config.ini").string(),
+                                        "--run-dir", SKALDMARK_RUN_DIR, "--steps", "0", "--out", frames.string()});
+    ASSERT_EQ(capture.exitCode, 0) << capture.err;
+    const auto captured = loadPng(frames / "step-00000.png");
+    ASSERT_TRUE(captured);
+    // The window and the capture's offscreen target round a few pixels apart
+    // by one level (measured: 89 pixels); a wrong state moves far more.
+    EXPECT_LE(compareFrames(*home, *captured, 0).largestDifference, 1) << "Home does not show the captured step 0";
+}
+
 // With the free camera, R records the flight walked with W into a new route
 // file; skaldmark-capture replays it: its frame at step k is the frame of a
 // camera standing still on the k-th recorded pose.

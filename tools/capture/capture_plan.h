@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-// Highest fixed step the tool accepts; frame files carry five digits.
-constexpr int kMaxStep = 99999;
-// The fog fade starts in the step that puts the camera on the route's end;
-// this many steps later the scene has faded out (3571 + 329 = 3900 by default).
-constexpr int kStepsAfterFadeStart = 329;
+#include "app/flight_end.h"
+
 // A contact sheet shows at most this many frames, spread over the selection.
 constexpr std::size_t kMaxSheetFrames = 48;
 
@@ -29,11 +26,6 @@ struct PlannedFrame {
     bool onSheet = false;
     bool toVideo = false;
 };
-
-// Last step of the whole flight: the fade start found on the camera's
-// position path (for a recorded route: the step taking its last pose), plus
-// the fade. An empty path (no automatic movement) has only step 0.
-int defaultLastStep(const std::vector<glm::vec3>& positionPath, bool recordedRoute = false);
 
 // The selected steps in ascending order, without repeats, none beyond `last`
 // for --every and --all (an explicit list is taken as given).

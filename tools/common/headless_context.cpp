@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/config.h"
+#include "gpu/program_sources.h"
 #include "gpu/uniform_locations.h"
 
 GLFWwindow* openHiddenContext(int width, int height, const char* title, std::string& error) {
@@ -34,6 +35,8 @@ GLFWwindow* openHiddenContext(int width, int height, const char* title, std::str
         return nullptr;
     }
     glEnable(GL_DEPTH_TEST);
-    forgetAllUniformLocations();  // program names start over in a new context
+    // Program names start over in a new context.
+    forgetAllUniformLocations();
+    forgetAllProgramSources();
     return window;
 }
