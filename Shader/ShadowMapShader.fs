@@ -8,7 +8,8 @@
 // A viewer taking the frame apart gets builds of this file with a technique
 // left out (NO_SHADOWS, EXACT_SHADOWS, NO_FOG, NO_SKY, NO_FIREFLY_LIGHT, and
 // NO_NORMAL_MAPPING, NO_DETAIL_MAP below) or one quantity shown instead of
-// the colour (SHOW_NORMALS, SHOW_LIGHTING, SHOW_FOG_SHARE, FLAT_COLOUR): the
+// the colour (SHOW_NORMALS, SHOW_LIGHTING, SHOW_FOG_SHARE, FLAT_COLOUR), and
+// a frame drawn into several samples a pixel gets ALPHA_TO_COVERAGE: the
 // plain frame's build carries none of that code (src/objects/program_omissions.h).
 
 in VS_OUT {
@@ -223,16 +224,17 @@ void main()
         normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
 #endif
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
+#ifdef ALPHA_TO_COVERAGE
     // With several samples a pixel the cut-out's edge becomes the share of
-    // them it covers (alpha to coverage), sharpened to about a pixel so the
-    // leaves do not blur; with one sample it stays a hard test.
-    float coverage = 1.0;
-    if (gl_NumSamples > 1) {
-        coverage = clamp((diffuseTexel.a - 0.5) / max(fwidth(diffuseTexel.a), 1e-4) + 0.5, 0.0, 1.0);
-        if (coverage == 0.0)
-            discard;
-    } else if (diffuseTexel.a < 0.5)
+    // them it covers, sharpened to about a pixel so the leaves do not blur.
+    float coverage = clamp((diffuseTexel.a - 0.5) / max(fwidth(diffuseTexel.a), 1e-4) + 0.5, 0.0, 1.0);
+    if (coverage == 0.0)
+        discard;
+#else
+    const float coverage = 1.0;
+    if (diffuseTexel.a < 0.5)
         discard;                   // leaf cut-outs
+#endif
 #ifdef FLAT_COLOUR
     FragColor = vec4(FLAT_COLOUR, 1.0);
     return;

@@ -34,5 +34,5 @@ std::optional<FrameView> frameViewNamed(std::string_view name) {
 }
 
 bool FrameOptions::plain() const {
-    return view == FrameView::Picture && std::all_of(techniques.begin(), techniques.end(), [](bool on) { return on; });
+    return view == FrameView::Picture && msaa == 0 && std::all_of(techniques.begin(), techniques.end(), [](bool on) { return on; });
 }

@@ -52,6 +52,10 @@ struct FrameOptions {
 
     bool uses(Technique technique) const { return techniques[static_cast<int>(technique)]; }
     void set(Technique technique, bool on) { techniques[static_cast<int>(technique)] = on; }
-    // Everything on and the plain picture: the frame the demo always drew.
+    // Everything on, the plain picture, one sample: the frame the demo always
+    // drew, with the programs it always drew with.
     bool plain() const;
+    // Whether the lit pass draws into several samples a pixel: the views read
+    // and draw over its own targets, so they stay single-sampled.
+    bool multisampled() const { return msaa > 0 && view == FrameView::Picture; }
 };

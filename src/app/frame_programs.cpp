@@ -42,6 +42,8 @@ std::vector<std::string> litProgramDefines(const FrameOptions& options) {
         defines.push_back(kNoFog);
     if (!options.uses(Technique::GroundDetail))
         defines.push_back(kNoDetailMap);
+    if (options.multisampled())
+        defines.push_back(kAlphaToCoverage);
     switch (options.view) {
     case FrameView::Normals:
         defines.push_back(kShowNormals);

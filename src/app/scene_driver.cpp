@@ -105,9 +105,7 @@ void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, Fr
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scaled.bindForScene(*this, size);
-    // The views read and draw over the lit pass's own targets, so they stay
-    // single-sampled.
-    const bool multisampled = options.msaa > 0 && options.view == FrameView::Picture;
+    const bool multisampled = options.multisampled();
     const unsigned int resolved = litFramebuffer;
     if (multisampled) {
         if (!multisample)
@@ -175,7 +173,7 @@ void SceneDriver::renderPasses(const FrameOptions& options) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowCubeMap = shadowMap->depthCubeMap;
     glEnable(GL_CULL_FACE);
-    const bool alphaToCoverage = multisample && litFramebuffer == multisample->framebuffer();
+    const bool alphaToCoverage = options.multisampled();
     if (alphaToCoverage)
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     if (options.plain())

@@ -39,6 +39,9 @@ inline const std::string kShowNormals = "SHOW_NORMALS";
 inline const std::string kShowLighting = "SHOW_LIGHTING";
 inline const std::string kShowFogShare = "SHOW_FOG_SHARE";
 inline const std::string kFlatColour = "FLAT_COLOUR";
+// Drawn into several samples a pixel: a cut-out's edge becomes the share of
+// the samples it covers (alpha to coverage) instead of a hard test.
+inline const std::string kAlphaToCoverage = "ALPHA_TO_COVERAGE";
 
 // The defines of an object's lit-pass and depth-pass programs: the code each
 // leaves out.
