@@ -25,46 +25,32 @@ int msaaWithinDriverLimit(int samples) {
 MultisampleTarget::~MultisampleTarget() { release(); }
 
 void MultisampleTarget::release() {
-    if (framebuffer_ == 0)
-        return;
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &colourBuffer_);
-    glDeleteRenderbuffers(1, &depthBuffer_);
+    deleteColourDepthBuffers(buffers_);
     abandon();
 }
 
 void MultisampleTarget::abandon() {
-    framebuffer_ = colourBuffer_ = depthBuffer_ = 0;
+    buffers_ = {};
     size_ = {0, 0};
     asked_ = samples_ = 0;
 }
 
 void MultisampleTarget::bindForScene(FramebufferSize size, int samples) {
-    if (framebuffer_ != 0 && size.width == size_.width && size.height == size_.height && samples == asked_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    if (buffers_.framebuffer != 0 && size.width == size_.width && size.height == size_.height && samples == asked_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, buffers_.framebuffer);
         return;
     }
     release();
     size_ = size;
     asked_ = samples;
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glGenRenderbuffers(1, &colourBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.width, size.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer_);
-    glGenRenderbuffers(1, &depthBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.width, size.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    buffers_ = makeColourDepthBuffers(size.width, size.height, samples);
     GLint given = 0;
     glGetIntegerv(GL_SAMPLES, &given);
     samples_ = given;
 }
 
 void MultisampleTarget::resolveInto(unsigned int destination) const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
     glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/framebuffer_size.h"
+#include "gpu/colour_depth_buffers.h"
 
 // Sample counts a viewer may ask for; 0 draws with one sample a pixel.
 bool isMsaaChoice(int samples);
@@ -28,7 +29,7 @@ public:
     // Averages the samples into `destination` of the same size and binds it.
     void resolveInto(unsigned int destination) const;
 
-    unsigned int framebuffer() const { return framebuffer_; }
+    unsigned int framebuffer() const { return buffers_.framebuffer; }
     // The samples the driver really gave (it may round a count up).
     int samples() const { return samples_; }
 
@@ -41,7 +42,5 @@ private:
     FramebufferSize size_{0, 0};
     int asked_ = 0;
     int samples_ = 0;
-    unsigned int framebuffer_ = 0;
-    unsigned int colourBuffer_ = 0;
-    unsigned int depthBuffer_ = 0;
+    ColourDepthBuffers buffers_;
 };

@@ -15,12 +15,8 @@ FramebufferSize scaledFrameSize(FramebufferSize window, double scale) {
 ScaledRender::~ScaledRender() { release(); }
 
 void ScaledRender::release() {
-    if (framebuffer_ == 0)
-        return;
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &colourBuffer_);
-    glDeleteRenderbuffers(1, &depthBuffer_);
-    framebuffer_ = colourBuffer_ = depthBuffer_ = 0;
+    deleteColourDepthBuffers(buffers_);
+    buffers_ = {};
     size_ = {0, 0};
 }
 
@@ -28,29 +24,19 @@ void ScaledRender::bindForScene(SceneDriver& driver, FramebufferSize window) {
     if (!active())
         return;
     const FramebufferSize wanted = scaledFrameSize(window, scale_);
-    if (framebuffer_ == 0 || wanted.width != size_.width || wanted.height != size_.height) {
+    if (buffers_.framebuffer == 0 || wanted.width != size_.width || wanted.height != size_.height) {
         release();
         size_ = wanted;
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glGenRenderbuffers(1, &colourBuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.width, size_.height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer_);
-        glGenRenderbuffers(1, &depthBuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size_.width, size_.height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        buffers_ = makeColourDepthBuffers(size_.width, size_.height);
     }
-    driver.litFramebuffer = framebuffer_;
+    driver.litFramebuffer = buffers_.framebuffer;
     driver.litSize = size_;
 }
 
 void ScaledRender::present(unsigned int destination, FramebufferSize window) const {
-    if (!active() || framebuffer_ == 0)
+    if (!active() || buffers_.framebuffer == 0)
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
     glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);

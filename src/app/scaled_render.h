@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/framebuffer_size.h"
+#include "gpu/colour_depth_buffers.h"
 
 class SceneDriver;
 
@@ -30,7 +31,7 @@ public:
     void present(unsigned int destination, FramebufferSize window) const;
 
     // The offscreen target's framebuffer and size (0 and {0, 0} before the first frame).
-    unsigned int framebuffer() const { return framebuffer_; }
+    unsigned int framebuffer() const { return buffers_.framebuffer; }
     FramebufferSize size() const { return size_; }
 
 private:
@@ -38,7 +39,5 @@ private:
 
     double scale_;
     FramebufferSize size_{0, 0};
-    unsigned int framebuffer_ = 0;
-    unsigned int colourBuffer_ = 0;
-    unsigned int depthBuffer_ = 0;
+    ColourDepthBuffers buffers_;
 };

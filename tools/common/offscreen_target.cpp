@@ -2,6 +2,7 @@
 
 #include <glad/gl.h>
 
+#include "gpu/colour_depth_buffers.h"
 #include "gpu/frame_readback.h"
 
 bool OffscreenTarget::create(int frameWidth, int frameHeight, std::string& error) {
@@ -15,17 +16,10 @@ bool OffscreenTarget::create(int frameWidth, int frameHeight, std::string& error
     width = frameWidth;
     height = frameHeight;
 
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenRenderbuffers(1, &colourBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-    glGenRenderbuffers(1, &depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const ColourDepthBuffers made = makeColourDepthBuffers(width, height);
+    framebuffer = made.framebuffer;
+    colourBuffer = made.colour;
+    depthBuffer = made.depth;
 
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
