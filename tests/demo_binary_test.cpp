@@ -9,10 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/huge_page_restart.h"
 #include "demo_process.h"
 #include "test_support.h"
 #include "x11_window.h"
@@ -277,6 +280,63 @@ TEST(DemoBinary, StartUpPrintsItsLinesInTheirOrder) {
                       << output.substr(from, output.find('\n', from) - from) << "\"";
     }
     EXPECT_EQ(demo.standardError(), "");
+}
+
+// The rows of a printed start-up profile by stage: {wall, CPU} seconds.
+std::map<std::string, std::pair<double, double>> startupProfileRows(const std::string& output) {
+    std::map<std::string, std::pair<double, double>> rows;
+    std::istringstream lines(output.substr(output.find("Start-up profile")));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const std::size_t cpuAt = line.find_last_of(' ');
+        const std::size_t wallAt = line.find_last_not_of(' ', cpuAt);
+        if (cpuAt == std::string::npos || wallAt == std::string::npos)
+            break;
+        const std::size_t wallStart = line.find_last_of(' ', wallAt);
+        std::string stage = line.substr(0, wallStart);
+        stage = stage.substr(stage.find_first_not_of(' '));
+        // The count of calls, when there is one, stands before the times.
+        stage = stage.substr(0, stage.find_last_not_of(" 0123456789") + 1);
+        rows[stage] = {std::stod(line.substr(wallStart + 1)), std::stod(line.substr(cpuAt + 1))};
+        if (stage == "total")
+            break;
+    }
+    return rows;
+}
+
+// --startup-profile prints one table after the first frame, whose rows add
+// up to its total. Where huge pages are within reach the demo has started
+// itself again with them asked for, and the restart has a row of its own.
+TEST(DemoBinary, StartupProfileAddsUpAndCountsTheRestart) {
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
+    DemoProcess demo(fixture, DemoProcess::Display::Inherited, {"--startup-profile"});
+    ASSERT_TRUE(demo.waitForOutput("  total", kStartupSeconds)) << demo.standardOutput();
+    const std::string environment = readTextFile("/proc/" + std::to_string(demo.pid()) + "/environ");
+    const auto window = waitForWindowOf(demo.pid(), kFramesSeconds);
+    ASSERT_TRUE(window);
+    expectCleanCloseWithoutErrorLine(demo, window->id);
+
+    const auto rows = startupProfileRows(demo.standardOutput());
+    ASSERT_EQ(rows.count("total"), 1u) << demo.standardOutput();
+    for (const char* stage : {"window and context", "image decoding", "texture upload and mipmaps",
+                              "Assimp import: land/landscape.obj", "reflection capture"})
+        EXPECT_EQ(rows.count(stage), 1u) << stage;
+    double wall = 0, cpu = 0;
+    for (const auto& [stage, times] : rows)
+        if (stage != "total") {
+            wall += times.first;
+            cpu += times.second;
+        }
+    // Each printed figure is rounded to a millisecond.
+    const double rounding = 0.0005 * static_cast<double>(rows.size());
+    EXPECT_NEAR(wall, rows.at("total").first, rounding);
+    EXPECT_NEAR(cpu, rows.at("total").second, rounding);
+
+    const bool restarted = rows.count("restart with huge pages") == 1;
+    // Unless this run's own tunables have made the choice already.
+    EXPECT_EQ(restarted, hugePagesWithinReach() && tunablesWithHugePages(std::getenv("GLIBC_TUNABLES")));
+    EXPECT_EQ(environment.find("glibc.malloc.hugetlb=1") != std::string::npos, restarted);
 }
 
 }  // namespace

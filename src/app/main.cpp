@@ -16,6 +16,7 @@
 #include "app/demo_start.h"
 #include "app/frame_clock.h"
 #include "app/frame_times.h"
+#include "app/huge_page_restart.h"
 #include "app/frame_options.h"
 #include "app/multisample_target.h"
 #include "app/loading_screen.h"
@@ -144,7 +145,8 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
 }  // namespace
 
 int main(int argc, char** argv) {
-    startupProfile().start();
+    restartWithHugePages(argv);
+    startStartupProfile(firstMainEntry());
     startupProfile().enter("settings and command line");
     const DemoStart start = prepareDemo(argc, argv);
     startupProfile().leave();

@@ -17,3 +17,10 @@ std::vector<unsigned char> encodeFramePng(const Frame& frame, std::string* whyNo
 // Writes DevIL's bound image as a PNG the same way (for images with an
 // alpha channel, which a Frame has not).
 bool writeBoundImagePng(const std::string& path, std::string* whyNot = nullptr);
+
+// The PNG of an 8-bit image (1 to 4 channels, rows top first) with no row
+// filters and deflate's stored blocks: several times a compressed file's
+// size, but decoding it is little more than a copy. The generated model
+// textures are written so, because the demo decodes every one of them at
+// start-up. Empty for a size or channel count PNG cannot hold.
+std::vector<unsigned char> encodeStoredPng(int width, int height, int channels, const std::vector<unsigned char>& pixels);

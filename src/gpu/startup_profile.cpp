@@ -19,6 +19,13 @@ void StartupProfile::start() {
     finished_ = false;
 }
 
+void StartupProfile::startAfter(const std::string& stage, double wallSince, double cpuSince) {
+    start();
+    const Clocks at = started_;
+    started_ = {wallSince, cpuSince};
+    rows_.push_back({stage, 1, at.wall - wallSince, at.cpu - cpuSince});
+}
+
 void StartupProfile::charge(std::size_t row, Clocks until) {
     Open& top = open_.back();
     rows_[row].wallSeconds += until.wall - top.since.wall;

@@ -14,6 +14,9 @@ class StartupProfile {
 public:
     // Starts the clock that the remainder ("other") is measured against.
     void start();
+    // Starts it at an earlier moment on the same clocks (monotonic wall, the
+    // main thread's CPU): the time from then to now is charged to `stage`.
+    void startAfter(const std::string& stage, double wallSince, double cpuSince);
     void enter(const std::string& stage);
     void leave();
     // Ends timing: later stages are not recorded.

@@ -1,6 +1,7 @@
 #include "image_writer.h"
 
 #include "gpu/png_writer.h"
+#include "gpu/whole_file.h"
 
 #include <IL/il.h>
 
@@ -75,6 +76,15 @@ bool savePng(const Image& source, const std::string& path) {
     }
     ilDeleteImages(1, &name);
     return ok;
+}
+
+bool saveTexturePng(const Image& source, const std::string& path) {
+    const Image image = oneTexelIfFlat(source);
+    const std::vector<unsigned char> png = encodeStoredPng(image.width, image.height, image.channels, image.pixels);
+    const std::string whyNot = png.empty() ? "the image cannot be a PNG" : writeFileWhole(path, png.data(), png.size());
+    if (!whyNot.empty())
+        std::cout << "asset generator: cannot write " << path << " (" << whyNot << ")" << std::endl;
+    return whyNot.empty();
 }
 
 Image normalMapFromHeight(const Image& height, float strength) {

@@ -22,6 +22,9 @@ struct Image {
 
 // Writes a PNG through DevIL; returns false (after a message) on failure.
 bool savePng(const Image& image, const std::string& path);
+// Writes a model texture: an uncompressed PNG (see encodeStoredPng), which the
+// demo decodes quickly at start-up. Returns false (after a message) on failure.
+bool saveTexturePng(const Image& image, const std::string& path);
 
 // Tangent-space normal map from a height image (its red channel, 0..1):
 // R = +u, G = +v (towards the top of the image), B = out of the surface.

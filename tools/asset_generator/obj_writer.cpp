@@ -217,7 +217,7 @@ bool writeModel(const ModelData& source, const std::string& outDir, const std::s
         }
     }
     for (const NamedImage& image : model.images)
-        if (!savePng(image.image, (objPath.parent_path() / image.fileName).string()))
+        if (!saveTexturePng(image.image, (objPath.parent_path() / image.fileName).string()))
             return false;
     return writeMaterials(model, mtlPath) && writeGeometry(model, objPath, mtlPath.filename().string());
 }

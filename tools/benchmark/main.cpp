@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/huge_page_restart.h"
 #include "app/scene_driver.h"
 #include "cpu_clocks.h"
 #include "headless_context.h"
@@ -140,7 +141,9 @@ std::optional<int> enterRunDirectory(CommandLine& line, bool configGiven, fs::pa
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double mainEntered = wallSeconds();
+    restartWithHugePages(argv);
+    // Counted from the first entry, so the restart's cost is in the start-up line.
+    const double mainEntered = firstMainEntry().wallSeconds;
 
     CommandLine line;
     line.bench.csvFile = "frame-times.csv";

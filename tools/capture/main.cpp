@@ -19,6 +19,7 @@
 #include "app/config.h"
 #include "app/frame_options.h"
 #include "app/frame_size.h"
+#include "app/huge_page_restart.h"
 #include "app/multisample_target.h"
 #include "app/one_line.h"
 #include "app/output_dir.h"
@@ -433,6 +434,7 @@ void CaptureRun::endWithoutContext() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    restartWithHugePages(argv);
     Options options;
     bool configGiven = false;
     if (const std::optional<int> exitNow = parseCommandLine(argc, argv, options, configGiven))

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Start-up touches some 450 MB that nothing touched before (the driver's
+// texture storage and mipmaps, the importer's buffers): on 4 KiB pages about
+// 100,000 page faults, a quarter of the start-up's CPU time on a virtual
+// machine. glibc's malloc asks for transparent huge pages when its tunable
+// glibc.malloc.hugetlb is 1, and reads tunables only as a process starts; so
+// the programs start themselves once more with it added to GLIBC_TUNABLES.
+//
+// Call first in main, before any output, thread or window. It returns in
+// the restarted process, and when there is nothing to do: the tunable is set
+// already (set glibc.malloc.hugetlb=0 to run without), the kernel offers no
+// huge pages, the build has a sanitizer's allocator, the program runs under
+// valgrind, or the restart fails.
+void restartWithHugePages(char** argv);
+
+// The clocks as main was first entered, before a restart (monotonic wall
+// clock and the main thread's CPU clock, which goes on across exec).
+struct MainEntry {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    bool restarted = false;  // this process is the restarted one
+};
+MainEntry firstMainEntry();
+
+// Starts the start-up profile from the first entry into main; a restart's
+// cost gets a row of its own.
+void startStartupProfile(const MainEntry& entry);
+
+// Whether a restart can help here: the kernel offers huge pages, the build
+// uses glibc's allocator and the program does not run under valgrind.
+bool hugePagesWithinReach();
+
+// GLIBC_TUNABLES with huge pages asked for, given its value now (null when
+// unset); nullopt when it names glibc.malloc.hugetlb already.
+std::optional<std::string> tunablesWithHugePages(const char* current);
