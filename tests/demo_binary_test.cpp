@@ -312,7 +312,10 @@ TEST(DemoBinary, StartupProfileAddsUpAndCountsTheRestart) {
     DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
     DemoProcess demo(fixture, DemoProcess::Display::Inherited, {"--startup-profile"});
     ASSERT_TRUE(demo.waitForOutput("  total", kStartupSeconds)) << demo.standardOutput();
-    const std::string environment = readTextFile("/proc/" + std::to_string(demo.pid()) + "/environ");
+    const fs::path process = "/proc/" + std::to_string(demo.pid());
+    const std::string environment = readTextFile(process / "environ");
+    // Restarted or not, ps, top and pkill know it by its own name.
+    EXPECT_EQ(readTextFile(process / "comm"), "skaldmark-demo\n");
     const auto window = waitForWindowOf(demo.pid(), kFramesSeconds);
     ASSERT_TRUE(window);
     expectCleanCloseWithoutErrorLine(demo, window->id);

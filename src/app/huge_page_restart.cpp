@@ -104,7 +104,14 @@ void restartWithHugePages(char** argv) {
     const std::string previous = current ? current : "";
     setenv(kTunables, tunables->c_str(), 1);
     setenv(kEntryVariable, (std::to_string(wall) + ":" + std::to_string(cpu)).c_str(), 1);
-    execv("/proc/self/exe", argv);
+    // The file itself rather than /proc/self/exe, whose name the process
+    // would take on ("exe" in ps, top and pkill).
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        self[length] = '\0';
+        execv(self, argv);
+    }
     // Still here: the restart failed; go on as started.
     restoreVariable(kTunables, current ? previous.c_str() : nullptr);
     unsetenv(kEntryVariable);
