@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -95,15 +96,17 @@ std::optional<std::string> tunablesWithHugePages(const char* current) {
 bool hugePagesWithinReach() { return !sanitizerAllocator() && !underValgrind() && kernelOffersHugePages(); }
 
 void restartWithHugePages(char** argv) {
-    const long long wall = nanoseconds(CLOCK_MONOTONIC);
-    const long long cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+    // Read first: this also takes the entry a restart passed on out of the
+    // environment, so that the programs this one starts do not inherit it.
+    const MainEntry entry = firstMainEntry();
     const char* current = std::getenv(kTunables);
     const std::optional<std::string> tunables = tunablesWithHugePages(current);
     if (!tunables || !hugePagesWithinReach())
         return;
     const std::string previous = current ? current : "";
+    const auto nanosecondsOf = [](double seconds) { return std::to_string(std::llround(seconds * 1e9)); };
     setenv(kTunables, tunables->c_str(), 1);
-    setenv(kEntryVariable, (std::to_string(wall) + ":" + std::to_string(cpu)).c_str(), 1);
+    setenv(kEntryVariable, (nanosecondsOf(entry.wallSeconds) + ":" + nanosecondsOf(entry.cpuSeconds)).c_str(), 1);
     // The file itself rather than /proc/self/exe, whose name the process
     // would take on ("exe" in ps, top and pkill).
     char self[4096];
@@ -120,7 +123,6 @@ void restartWithHugePages(char** argv) {
 MainEntry firstMainEntry() {
     static const MainEntry entry = [] {
         const std::optional<MainEntry> carried = parseEntry(std::getenv(kEntryVariable));
-        // Programs this one starts have entries of their own.
         unsetenv(kEntryVariable);
         if (carried)
             return *carried;

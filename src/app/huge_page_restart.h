@@ -18,7 +18,8 @@
 void restartWithHugePages(char** argv);
 
 // The clocks as main was first entered, before a restart (monotonic wall
-// clock and the main thread's CPU clock, which goes on across exec).
+// clock and the main thread's CPU clock, which goes on across exec): read
+// at the first call, which restartWithHugePages makes.
 struct MainEntry {
     double wallSeconds = 0;
     double cpuSeconds = 0;
