@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-// Start-up touches some 450 MB that nothing touched before (the driver's
-// texture storage and mipmaps, the importer's buffers): on 4 KiB pages about
-// 100,000 page faults, a quarter of the start-up's CPU time on a virtual
+// Start-up touches some 470 MB that nothing touched before (what the driver
+// keeps for 129 programs, the textures and the meshes): on 4 KiB pages about
+// 100,000 page faults, about 30 % of the start-up's CPU time on a virtual
 // machine. glibc's malloc asks for transparent huge pages when its tunable
 // glibc.malloc.hugetlb is 1, and reads tunables only as a process starts; so
 // the programs start themselves once more with it added to GLIBC_TUNABLES.
