@@ -4,7 +4,7 @@
 // Each input is tried under a PNG name (signatures pick the decoder) and,
 // when no signature was recognised, under a Targa name (the only format
 // picked by its name).
-#include "gpu/image_decode.h"
+#include "assets/image_decode.h"
 
 #include <IL/il.h>
 

@@ -6,7 +6,7 @@
 // FIFO or the device, or reaching out of the folder to them, must be refused
 // without blocking. Textures are decoded as the loader does, short of the
 // GL upload.
-#include "gpu/image_decode.h"
+#include "assets/image_decode.h"
 #include "gpu/model.h"
 
 #include <IL/il.h>

@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/config.h"
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/camera_route.h"
 #include "test_support.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/route_file.h"
 #include "frame_reduction.h"

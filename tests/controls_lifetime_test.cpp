@@ -1,8 +1,8 @@
 // The window outlives the controls (it is destroyed after them, and events
 // can still be polled between): nothing of theirs may stay on it.
 #include "app/config.h"
-#include "app/controls.h"
-#include "app/frame_options.h"
+#include "ui/controls.h"
+#include "inspect/frame_options.h"
 #include "camera/camera.h"
 
 #include "gl_test.h"

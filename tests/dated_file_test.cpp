@@ -4,8 +4,8 @@
 
 #include <ctime>
 
-#include "app/dated_file.h"
-#include "gpu/whole_file.h"
+#include "output/dated_file.h"
+#include "output/whole_file.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

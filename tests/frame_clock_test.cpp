@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/frame_clock.h"
+#include "frame/frame_clock.h"
 
 TEST(FrameClock, SlowFrameRunsEveryMissedStepAndCarriesTheRest) {
     FrameClock clock;

@@ -1,8 +1,8 @@
 #include "gl_test.h"  // glad before GLFW
 
 #include "app/config.h"
-#include "app/controls.h"
-#include "app/frame_keys.h"
+#include "ui/controls.h"
+#include "ui/frame_keys.h"
 #include "test_support.h"
 
 namespace {

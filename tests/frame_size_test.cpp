@@ -1,6 +1,6 @@
 // WxH sizes on the command lines: two decimal numbers around an "x", and
 // nothing a lenient reader would also take.
-#include "app/frame_size.h"
+#include "base/frame_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/frame_times.h"
-#include "app/overlay.h"
+#include "ui/frame_times.h"
+#include "ui/overlay.h"
 
 namespace {
 

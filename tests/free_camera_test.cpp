@@ -4,7 +4,7 @@
 #include <iostream>
 #include <ostream>
 
-#include "app/frame_clock.h"
+#include "frame/frame_clock.h"
 #include "camera/camera.h"
 #include "camera/free_camera.h"
 #include "camera/path_interpolation.h"

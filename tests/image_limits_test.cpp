@@ -1,7 +1,7 @@
 // The image check refuses a declared size over the limits it is given: the
 // context's largest texture side and the pixel budget.
-#include "gpu/image_decode.h"
-#include "gpu/image_file_check.h"
+#include "assets/image_decode.h"
+#include "assets/image_file_check.h"
 
 #include "image_fixtures.h"
 #include "test_support.h"

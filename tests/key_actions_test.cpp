@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // taken before it is drawn holds the scene alone.
 #include <gtest/gtest.h>
 
-#include "app/frame_times.h"
-#include "app/overlay.h"
-#include "app/screenshot.h"
+#include "ui/frame_times.h"
+#include "ui/overlay.h"
+#include "output/screenshot.h"
 #include "gl_test.h"
 #include "gpu/frame_readback.h"
 #include "image/frame_comparison.h"

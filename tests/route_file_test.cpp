@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/route_recorder.h"
+#include "output/route_recorder.h"
 #include "camera/route_file.h"
 #include "test_support.h"
 

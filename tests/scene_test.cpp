@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "camera/route_file.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <regex>
 
-#include "app/screenshot.h"
+#include "output/screenshot.h"
 #include "gl_test.h"
 #include "image/frame_comparison.h"
 #include "test_support.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shader_reload.h"
-#include "app/shader_watch.h"
+#include "ui/shader_reload.h"
+#include "ui/shader_watch.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 // The model textures' PNG form: no row filters, deflate's stored blocks.
-#include "gpu/png_writer.h"
+#include "output/png_writer.h"
 
-#include "gpu/image_decode.h"
-#include "gpu/image_library.h"
+#include "assets/image_decode.h"
+#include "assets/image_library.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "app/config.h"
 #include "app/render_state.h"
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "gpu/program_sources.h"
 #include "gpu/uniform_locations.h"

@@ -1,6 +1,6 @@
 #include "gpu/texture_loader.h"
 
-#include "gpu/image_decode.h"
+#include "assets/image_decode.h"
 
 #include "gl_test.h"
 #include "image_fixtures.h"

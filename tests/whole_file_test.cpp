@@ -1,8 +1,8 @@
 // Files are written whole or not at all: on a full disk the write fails with
 // the reason, no partial or temporary file stays, and a file it would have
 // replaced keeps its old content.
-#include "gpu/png_writer.h"
-#include "gpu/whole_file.h"
+#include "output/png_writer.h"
+#include "output/whole_file.h"
 
 #include "test_support.h"
 

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/config.h"
-#include "app/multisample_target.h"
-#include "app/one_line.h"
+#include "targets/multisample_target.h"
+#include "base/one_line.h"
 
 #ifndef SKALDMARK_VERSION
 #define SKALDMARK_VERSION "unknown"

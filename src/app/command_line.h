@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/frame_size.h"
+#include "base/frame_size.h"
 
 // What skaldmark-demo's command line asks for. Each option given overrides
 // the settings file for this run; absent ones leave the file's values.

@@ -1,5 +1,5 @@
 #include "app/config.h"
-#include "app/multisample_target.h"
+#include "targets/multisample_target.h"
 
 #include <INIReader.h>
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "gpu/startup_profile.h"
+#include "base/startup_profile.h"
 
 namespace {
 

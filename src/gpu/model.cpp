@@ -1,7 +1,7 @@
 #include "gpu/model.h"
 
-#include "gpu/material_file_check.h"
-#include "gpu/startup_profile.h"
+#include "assets/material_file_check.h"
+#include "base/startup_profile.h"
 #include "gpu/texture_loader.h"
 
 #include <assimp/BaseImporter.h>

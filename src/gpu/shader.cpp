@@ -1,7 +1,7 @@
 #include "gpu/shader.h"
 
 #include "gpu/program_sources.h"
-#include "gpu/startup_profile.h"
+#include "base/startup_profile.h"
 #include "gpu/uniform_locations.h"
 
 #include <glad/gl.h>

@@ -1,9 +1,9 @@
 #include "gpu/texture_loader.h"
 
 #include "gpu/gl_errors.h"
-#include "gpu/image_decode.h"
-#include "gpu/image_library.h"
-#include "gpu/startup_profile.h"
+#include "assets/image_decode.h"
+#include "assets/image_library.h"
+#include "base/startup_profile.h"
 
 #include <IL/il.h>
 #include <glad/gl.h>

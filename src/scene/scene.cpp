@@ -7,7 +7,7 @@
 #include "camera/frustum.h"
 #include "gpu/gl_errors.h"
 #include "gpu/shader.h"
-#include "gpu/startup_profile.h"
+#include "base/startup_profile.h"
 #include "lighting/light.h"
 #include "lighting/shadow_map.h"
 #include "objects/meshes_in_view.h"

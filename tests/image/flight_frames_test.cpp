@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "frame_comparison.h"
 #include "frame_measures.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -16,15 +16,15 @@
 #include <string>
 
 #include "app/config.h"
-#include "app/frame_options.h"
-#include "app/scene_driver.h"
+#include "inspect/frame_options.h"
+#include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "frame_measures.h"
 #include "frame_writer.h"
 #include "headless_context.h"
 #include "objects/game_object.h"
 #include "offscreen_frame.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 #include "scene/scene.h"
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/config.h"
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "headless_context.h"
 #include "test_support.h"
 

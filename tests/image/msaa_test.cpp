@@ -12,16 +12,16 @@
 #include <string>
 
 #include "app/config.h"
-#include "app/multisample_target.h"
-#include "app/scaled_render.h"
-#include "app/scene_driver.h"
-#include "app/screenshot.h"
+#include "targets/multisample_target.h"
+#include "targets/scaled_render.h"
+#include "frame/scene_driver.h"
+#include "output/screenshot.h"
 #include "frame_comparison.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
 #include "headless_context.h"
 #include "offscreen_frame.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

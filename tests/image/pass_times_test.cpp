@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "app/frame_times.h"
-#include "app/overlay.h"
-#include "app/pass_timer.h"
-#include "app/scaled_render.h"
-#include "app/scene_driver.h"
-#include "offscreen_target.h"
+#include "ui/frame_times.h"
+#include "ui/overlay.h"
+#include "inspect/pass_timer.h"
+#include "targets/scaled_render.h"
+#include "frame/scene_driver.h"
+#include "targets/offscreen_target.h"
 #include "quick_scene.h"
 #include "test_support.h"
 

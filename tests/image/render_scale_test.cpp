@@ -10,14 +10,14 @@
 #include <iostream>
 #include <string>
 
-#include "app/scaled_render.h"
-#include "app/scene_driver.h"
+#include "targets/scaled_render.h"
+#include "frame/scene_driver.h"
 #include "frame_comparison.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
 #include "headless_demo.h"
 #include "offscreen_frame.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 #include "quick_scene.h"
 #include "test_support.h"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <thread>
 
-#include "app/overlay.h"
-#include "app/scene_driver.h"
-#include "app/shader_reload.h"
+#include "ui/overlay.h"
+#include "frame/scene_driver.h"
+#include "ui/shader_reload.h"
 #include "headless_demo.h"
 #include "lighting/shadow_filter.h"
 #include "offscreen_frame.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "app/flight_end.h"
-#include "app/scene_driver.h"
+#include "frame/flight_end.h"
+#include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "headless_demo.h"
 #include "offscreen_frame.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 #include "test_support.h"
 
 namespace {

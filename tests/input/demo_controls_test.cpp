@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/loading_screen.h"
+#include "ui/loading_screen.h"
 #include "camera/free_camera.h"
 #include "camera/route_file.h"
 #include "demo_process.h"
-#include "gpu/png_writer.h"
+#include "output/png_writer.h"
 #include "image/frame_comparison.h"
 #include "test_support.h"
 #include "x11_input.h"

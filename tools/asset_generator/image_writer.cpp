@@ -1,7 +1,7 @@
 #include "image_writer.h"
 
-#include "gpu/png_writer.h"
-#include "gpu/whole_file.h"
+#include "output/png_writer.h"
+#include "output/whole_file.h"
 
 #include <IL/il.h>
 

@@ -1,6 +1,6 @@
 #include "obj_writer.h"
 
-#include "gpu/whole_file.h"
+#include "output/whole_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +31,7 @@ size_t ModelData::triangleCount() const {
 
 namespace {
 
-// A text file built in memory, then written whole (see gpu/whole_file.h).
+// A text file built in memory, then written whole (see output/whole_file.h).
 class TextFile {
 public:
     TextFile() : stream_(open_memstream(&text_, &size_)) {}

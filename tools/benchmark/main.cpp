@@ -17,7 +17,7 @@
 
 #include "app/config.h"
 #include "app/huge_page_restart.h"
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "cpu_clocks.h"
 #include "headless_context.h"
 #include "run_directory.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_size.h"
+#include "base/frame_size.h"
 
 class SceneDriver;
 struct GLFWwindow;

@@ -4,11 +4,11 @@
 #include <iostream>
 #include <vector>
 
-#include "app/scene_driver.h"
+#include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "gpu/gl_errors.h"
 #include "offscreen_frame.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 #include "resident_memory.h"
 #include "runs.h"
 

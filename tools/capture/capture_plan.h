@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/flight_end.h"
+#include "frame/flight_end.h"
 
 // A contact sheet shows at most this many frames, spread over the selection.
 constexpr std::size_t kMaxSheetFrames = 48;

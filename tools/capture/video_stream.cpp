@@ -1,6 +1,6 @@
 #include "video_stream.h"
 
-#include "gpu/whole_file.h"
+#include "output/whole_file.h"
 
 #include <csignal>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "offscreen_frame.h"
 
-#include "app/scaled_render.h"
-#include "app/scene_driver.h"
-#include "offscreen_target.h"
+#include "targets/scaled_render.h"
+#include "frame/scene_driver.h"
+#include "targets/offscreen_target.h"
 
 void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target, const FrameOptions& options) {
     ScaledRender fullSize(1.0);  // makes nothing and draws straight into the target

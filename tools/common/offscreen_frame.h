@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frame_options.h"
+#include "inspect/frame_options.h"
 
 class OffscreenTarget;
 class SceneDriver;

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/one_line.h"
+#include "base/one_line.h"
 
 std::optional<int> parseToolCommandLine(CLI::App& app, int argc, char** argv) {
     try {

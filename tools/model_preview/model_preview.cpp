@@ -8,7 +8,7 @@
 #include "../asset_generator/bitmap_font.h"
 #include "frame_writer.h"
 #include "headless_context.h"
-#include "offscreen_target.h"
+#include "targets/offscreen_target.h"
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>

@@ -1,8 +1,0 @@
-#include "gpu/image_library.h"
-
-#include <IL/il.h>
-
-void initialiseImageLibrary() {
-    static const bool initialised = (ilInit(), true);
-    (void)initialised;
-}

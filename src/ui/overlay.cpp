@@ -1,0 +1,148 @@
+#include "ui/overlay.h"
+
+#include <glad/gl.h>
+
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "app/config.h"
+#include "ui/frame_times.h"
+#include "ui/timeline_panel.h"
+#include "camera/camera.h"
+
+namespace {
+
+// The graph's top: the slowest frame kept, rounded up to 50 ms steps.
+float graphTopSeconds(const FrameTimes& times) {
+    constexpr float kGraphStepSeconds = 0.05f;
+    float slowest = 0;
+    for (std::size_t i = 0; i < times.count(); ++i)
+        slowest = std::max(slowest, times.ring()[i]);
+    return std::max(1.0f, std::ceil(slowest / kGraphStepSeconds)) * kGraphStepSeconds;
+}
+
+}  // namespace
+
+OverlayReadings currentReadings(unsigned long fixedSteps, FramebufferSize frame, double renderScale, bool recording) {
+    OverlayReadings r;
+    r.fixedSteps = fixedSteps;
+    r.routeStep = mainCamera.positionIndex;
+    r.routeLength = mainCamera.positionPath.size();
+    r.position = mainCamera.position;
+    r.direction = mainCamera.front;
+    r.quickVariant = QUICK_RENDER != 0;
+    r.frame = frame;
+    r.renderScale = renderScale;
+    r.recording = recording;
+    return r;
+}
+
+std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
+    char text[768];
+    char route[96];
+    if (r.routeLength > 0)
+        std::snprintf(route, sizeof route, "route flown: %.1f %% (%zu of %zu)",
+                      100.0 * static_cast<double>(std::min(r.routeStep, r.routeLength)) /
+                          static_cast<double>(r.routeLength),
+                      std::min(r.routeStep, r.routeLength), r.routeLength);
+    else
+        std::snprintf(route, sizeof route, "route: none%s", r.recording ? " (recording)" : "");
+    char msaa[16] = "off";
+    if (r.msaaSamples > 0)
+        std::snprintf(msaa, sizeof msaa, "%dx", r.msaaSamples);
+    std::snprintf(text, sizeof text,
+                  "fixed step: 1/60 s, %lu taken\n%s\n"
+                  "camera at (%.2f, %.2f, %.2f)\nlooking (%.3f, %.3f, %.3f)\n"
+                  "renderer: %s\nvariant: %s\nframe: %dx%d, render scale %.2f, MSAA %s",
+                  r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
+                  r.direction.z, renderer.c_str(), r.quickVariant ? "quick" : "full", r.frame.width, r.frame.height,
+                  r.renderScale, msaa);
+    if (r.shaderProblems.empty())
+        return text;
+    return text + std::string("\nshaders that do not build (the old programs draw):\n") + r.shaderProblems;
+}
+
+Overlay::~Overlay() {
+    if (!started_)
+        return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+}
+
+std::optional<unsigned long> Overlay::draw(const FrameTimes& times, const OverlayReadings& readings,
+                                          const TimelineRange& timeline) {
+    if (!started_) {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no imgui.ini in the working directory
+        // The cursor's shape stays the controls' (the free camera hides it).
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+        ImGui::StyleColorsDark();
+        // Its callbacks pass every event on to the controls' first.
+        ImGui_ImplGlfw_InitForOpenGL(window_, true);
+        // No text fields here: characters typed while the overlay is hidden
+        // would only pile up in its queue.
+        glfwSetCharCallback(window_, nullptr);
+        ImGui_ImplOpenGL3_Init("#version 410 core");
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        renderer_ = name ? name : "unknown";
+        started_ = true;
+        // A window that sizes itself to its text is laid out unseen in its
+        // first frame: lay it out once here so that F1 shows it at once.
+        build(times, readings, timeline);
+    }
+    const std::optional<unsigned long> chosen = build(times, readings, timeline);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return chosen;
+}
+
+std::optional<unsigned long> Overlay::build(const FrameTimes& times, const OverlayReadings& readings,
+                                            const TimelineRange& timeline) {
+    ImGui_ImplOpenGL3_NewFrame();
+    // A captured cursor steers the camera; its moves are no pointing.
+    ImGuiIO& io = ImGui::GetIO();
+    if ((panels_.empty() && !timeline.shown) || glfwGetInputMode(window_, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+    else
+        io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    if (panels_.empty())
+        flags |= ImGuiWindowFlags_NoInputs;
+    ImGui::Begin("Skaldmark", nullptr, flags);
+    ImGui::Text("%.1f frames/s, %.2f ms now", times.framesPerSecond(), times.latest() * 1000.0f);
+    const float top = graphTopSeconds(times);
+    char label[64];
+    std::snprintf(label, sizeof label, "frame time, last 4 s (0-%.0f ms)", top * 1000.0f);
+    ImGui::PlotLines("##frame times", times.ring(), static_cast<int>(times.count()), static_cast<int>(times.oldest()),
+                     label, 0.0f, top, ImVec2(300, 60));
+    ImGui::TextUnformatted(overlayText(readings, renderer_).c_str());
+    for (const Panel& panel : panels_)
+        if (ImGui::CollapsingHeader(panel.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+            panel.layOut();
+    ImGui::End();
+    const std::optional<unsigned long> chosen =
+        timelinePanel(timeline, readings.fixedSteps, static_cast<float>(readings.frame.width),
+                      static_cast<float>(readings.frame.height));
+
+    ImGui::Render();
+    return chosen;
+}
+
+void Overlay::addPanel(std::string title, std::function<void()> layOut) {
+    panels_.push_back({std::move(title), std::move(layOut)});
+}
