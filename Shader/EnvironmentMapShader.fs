@@ -73,12 +73,12 @@ const float REFLECTANCE_AT_NORMAL = 0.7;
 #define SKY_LIGHT(n) mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS_CONST))
 #endif
 
-// Plane of the triangle being shaded, towards the viewer.
 // The builder's defines held in constants: written straight into the
 // expressions below, they made the lit pass about 13 % costlier on llvmpipe.
 const vec3 SKY_AXIS_CONST = SKY_AXIS;
 const float CAMERA_FAR_PLANE_CONST = CAMERA_FAR_PLANE;
 
+// Plane of the triangle being shaded, towards the viewer.
 vec3 faceNormal()
 {
     vec3 n = cross(dFdx(fs_in.worldPos), dFdy(fs_in.worldPos));

@@ -60,12 +60,12 @@ const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the 
 // This program gets no fog density; use the middle of the range the firefly drifts it through.
 const float FOG_DENSITY = 0.0075;
 
-// Plane of the triangle being shaded, towards the viewer.
 // The builder's defines held in constants: written straight into the
 // expressions below, they made the lit pass about 13 % costlier on llvmpipe.
 const vec3 SKY_AXIS_CONST = SKY_AXIS;
 const float CAMERA_FAR_PLANE_CONST = CAMERA_FAR_PLANE;
 
+// Plane of the triangle being shaded, towards the viewer.
 vec3 faceNormal()
 {
     vec3 n = cross(dFdx(fs_in.worldPos), dFdy(fs_in.worldPos));

@@ -98,14 +98,14 @@ const float BLEEDING_CUT = 0.2;
 #define SKY_LIGHT(n) mix(GROUND_AMBIENT, SKY_AMBIENT, 0.5 + 0.5 * dot(n, SKY_AXIS_CONST))
 #endif
 
-// The interpolated normal, facing the viewer. Meshes imported without normals
-// fall back on the plane of the triangle, from the position's derivatives
-// (taken by the caller while the whole quad is alive).
 // The builder's defines held in constants: written straight into the
 // expressions below, they made the lit pass about 13 % costlier on llvmpipe.
 const vec3 SKY_AXIS_CONST = SKY_AXIS;
 const float CAMERA_FAR_PLANE_CONST = CAMERA_FAR_PLANE;
 
+// The interpolated normal, facing the viewer. Meshes imported without normals
+// fall back on the plane of the triangle, from the position's derivatives
+// (taken by the caller while the whole quad is alive).
 vec3 vertexNormal(vec3 dPdx, vec3 dPdy)
 {
     float len = length(fs_in.normal);

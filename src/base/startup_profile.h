@@ -21,21 +21,18 @@ public:
     void leave();
     // Ends timing: later stages are not recorded.
     void finish();
-    bool finished() const { return finished_; }
 
     // The rows in the order their stages were first entered, then the
     // remainder and the total.
     void print(std::ostream& out) const;
 
+private:
     struct Row {
         std::string stage;
         unsigned long calls = 0;
         double wallSeconds = 0;
         double cpuSeconds = 0;
     };
-    const std::vector<Row>& rows() const { return rows_; }
-
-private:
     struct Clocks {
         double wall;
         double cpu;

@@ -19,9 +19,6 @@ public:
     // The ramp over the whole of `framebuffer`.
     void show(unsigned int framebuffer) const;
 
-    // The counts, one float per pixel (0 before the first count).
-    unsigned int countTexture() const { return counts_; }
-
 private:
     FullScreenPass ramp_;
     int width_ = 0;

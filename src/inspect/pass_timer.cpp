@@ -27,8 +27,6 @@ PassTimer::~PassTimer() {
 
 void PassTimer::beginFrame() {
     collect();
-    if (buildingFenced_)
-        fencedWall_ = building_;
     building_ = {};
     buildingFenced_ = fenced_;
     current_ = (current_ + 1) % kFramesInFlight;

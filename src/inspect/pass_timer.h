@@ -29,7 +29,6 @@ public:
     PassTimer(const PassTimer&) = delete;
     PassTimer& operator=(const PassTimer&) = delete;
 
-    void useQueries(bool on) { queries_ = on; }
     void useFences(bool on) { fenced_ = on; }
     bool fenced() const { return fenced_; }
 
@@ -60,7 +59,7 @@ private:
     };
     void readSlot(Slot& slot);
 
-    bool queries_;
+    const bool queries_;
     bool fenced_;
     bool made_ = false;
     std::array<Slot, kFramesInFlight> slots_;

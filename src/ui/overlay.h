@@ -54,8 +54,9 @@ public:
                                       const TimelineRange& timeline = {});
 
     // A part a viewer can click, laid out under the readings with its title
-    // as a header, in the order added (the frame options, the pass times, the
-    // timeline's slider). With panels the overlay takes the mouse, except
+    // as a header, in the order added (the frame options, the pass times; the
+    // timeline's slider is no panel but a window of its own along the
+    // picture's bottom). With panels the overlay takes the mouse, except
     // while the free camera holds the cursor.
     void addPanel(std::string title, std::function<void()> layOut);
 
