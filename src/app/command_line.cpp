@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "targets/multisample_target.h"
 #include "base/one_line.h"
+#include "ui/key_table.h"
 
 #ifndef SKALDMARK_VERSION
 #define SKALDMARK_VERSION "unknown"
@@ -41,7 +42,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_flag("--fullscreen", options.fullscreen, "Full screen on the primary monitor");
     app.add_flag("--quick", options.quick, "The smaller scene variant");
     auto* free = app.add_flag("--free-camera", options.freeCamera,
-                              "Steer the camera yourself (mouse, W/A/S/D, E/Q; R records a route)");
+                              "Steer the camera yourself with the mouse and the keys (see Keys in --help)");
     auto* route = app.add_option("--route", options.routeFile, "Fly a recorded route file instead of the built-in one")
                       ->type_name("FILE");
     free->excludes(route);
@@ -59,7 +60,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        return {CommandLine::Action::Print, options, app.help(), 0};
+        return {CommandLine::Action::Print, options, app.help() + "\nKeys:\n" + keyTableText(), 0};
     } catch (const CLI::CallForVersion&) {
         return {CommandLine::Action::Print, options, app.version() + "\n", 0};
     } catch (const CLI::ParseError& error) {

@@ -12,7 +12,7 @@
 #include "targets/scaled_render.h"
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
-#include "gpu/shader.h"
+#include "gpu/linked_program.h"
 #include "base/startup_profile.h"
 #include "lighting/light.h"
 #include "lighting/shadow_filter.h"

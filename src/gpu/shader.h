@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-struct ProgramSources;
-
-// One linked OpenGL program built from GLSL files. The object only names the
-// program and does not own it: copies share it, and it lives until someone
-// calls deleteProgram (uniform_locations.h) or the context ends.
+// One linked OpenGL program built from GLSL files by buildProgram
+// (program_build.h). The object only names the program and does not own it:
+// copies share it, and it lives until someone calls deleteProgram
+// (uniform_locations.h) or the context ends.
 class Shader {
 public:
     // Two-stage program: vertex + fragment from the given paths.
@@ -29,15 +28,3 @@ public:
 private:
     Shader(const std::filesystem::path& directory, const std::vector<std::string>& defines, int);
 };
-
-// Whether `program` names a program object whose last link succeeded; asks
-// the driver without raising an error for other names.
-bool isLinkedProgram(unsigned int program);
-
-// Builds `programs`, all made from `sources`, again from those files as they
-// are now, each keeping its GL name, so everything that holds the name draws
-// with the new code. Each stage is compiled once for all of them. Their
-// uniform locations are forgotten. When a stage does not compile or the
-// stages do not link, nothing changes and the result says why, one
-// "file:line:column: message" line per problem; empty when they were rebuilt.
-std::string rebuildPrograms(const std::vector<unsigned int>& programs, const ProgramSources& sources);

@@ -4,8 +4,8 @@
 
 #include <unordered_map>
 
+#include "gpu/linked_program.h"
 #include "gpu/program_sources.h"
-#include "gpu/shader.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gpu/cube_map.h"
+#include "gpu/linked_program.h"
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
 

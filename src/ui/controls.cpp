@@ -39,22 +39,6 @@ Controls::~Controls() {
 
 bool Controls::stepsRun() const { return freeCamera || AUTOMATIC_CAMERA_MOVEMENT != 0; }
 
-KeyAction keyAction(int key, bool freeCamera) {
-    switch (key) {
-    case GLFW_KEY_ESCAPE: return KeyAction::Close;
-    case GLFW_KEY_F12: return KeyAction::Screenshot;
-    case GLFW_KEY_P: return KeyAction::Pause;
-    case GLFW_KEY_F1: return KeyAction::ToggleOverlay;
-    case GLFW_KEY_R: return freeCamera ? KeyAction::ToggleRecording : KeyAction::None;
-    case GLFW_KEY_TAB: return freeCamera ? KeyAction::ToggleCursor : KeyAction::None;
-    case GLFW_KEY_RIGHT: return KeyAction::StepForward;
-    case GLFW_KEY_LEFT: return KeyAction::StepBack;
-    case GLFW_KEY_HOME: return KeyAction::TimelineStart;
-    case GLFW_KEY_F5: return KeyAction::ReloadShaders;
-    default: return KeyAction::None;
-    }
-}
-
 void Controls::onKey(GLFWwindow* window, int key, int, int action, int mods) {
     if (action != GLFW_RELEASE)
         static_cast<Controls*>(glfwGetWindowUserPointer(window))->onKeyPressed(key, mods, action == GLFW_REPEAT);
@@ -81,7 +65,7 @@ void Controls::onKeyPressed(int key, int mods, bool repeated) {
         timelineSteps_ = 0;
         break;
     case KeyAction::ReloadShaders: reloadAsked_ = true; break;
-    case KeyAction::None: break;
+    default: break;  // the frame's options and the held keys are answered elsewhere
     }
 }
 
@@ -146,15 +130,20 @@ void Controls::followMouse() {
 void Controls::moveCamera() {
     if (!freeCamera)
         return;
-    const auto held = [this](int key) { return glfwGetKey(window_, key) == GLFW_PRESS; };
+    const auto held = [this](KeyAction action) {
+        for (int key : keysFor(action))
+            if (glfwGetKey(window_, key) == GLFW_PRESS)
+                return true;
+        return false;
+    };
     MoveKeys keys;
-    keys.forward = held(GLFW_KEY_W);
-    keys.back = held(GLFW_KEY_S);
-    keys.left = held(GLFW_KEY_A);
-    keys.right = held(GLFW_KEY_D);
-    keys.up = held(GLFW_KEY_E) || held(GLFW_KEY_SPACE);
-    keys.down = held(GLFW_KEY_Q) || held(GLFW_KEY_LEFT_CONTROL) || held(GLFW_KEY_RIGHT_CONTROL);
-    keys.fast = held(GLFW_KEY_LEFT_SHIFT) || held(GLFW_KEY_RIGHT_SHIFT);
+    keys.forward = held(KeyAction::MoveForward);
+    keys.back = held(KeyAction::MoveBack);
+    keys.left = held(KeyAction::MoveLeft);
+    keys.right = held(KeyAction::MoveRight);
+    keys.up = held(KeyAction::MoveUp);
+    keys.down = held(KeyAction::MoveDown);
+    keys.fast = held(KeyAction::MoveFast);
     mainCamera.position += moveStep(mainCamera, keys, kFixedStepSeconds);
     recorder_.record({mainCamera.position, mainCamera.front});
 }

@@ -4,34 +4,14 @@
 #include <optional>
 
 #include "output/route_recorder.h"
+#include "ui/key_table.h"
 
 struct GLFWwindow;
 struct FrameOptions;
 
-// What a key press asks for. The free camera alone records routes and
-// hands its cursor to the overlay and back.
-enum class KeyAction {
-    None,
-    Close,
-    Screenshot,
-    Pause,
-    ToggleOverlay,
-    ToggleRecording,
-    ToggleCursor,
-    StepForward,    // the timeline, while paused
-    StepBack,       // the timeline, while paused
-    TimelineStart,  // back to step 0
-    ReloadShaders,
-};
-KeyAction keyAction(int key, bool freeCamera);
-
-// The keys and the mouse, in every mode: Escape closes the window, F12 saves
-// the frame on screen, P pauses, F1 shows the overlay, F5 rebuilds the
-// shader programs; Home goes back to the first step and, while paused,
-// Right and Left take one step forward or back. With
-// AUTOMATIC_CAMERA_MOVEMENT 0 and CURSOR_DISABLED non-zero the main camera is
-// steered by hand ("free camera"), R starts and stops recording its route
-// and Tab frees the cursor for the overlay and takes it back. The keys of
+// The keys of ui/key_table.h and the mouse. With AUTOMATIC_CAMERA_MOVEMENT 0
+// and CURSOR_DISABLED non-zero the main camera is steered by hand ("free
+// camera") and the table's free-camera keys count. The keys of
 // ui/frame_keys.h change `options`, the frame loop's.
 class Controls {
 public:

@@ -2,20 +2,37 @@
 
 #include <GLFW/glfw3.h>
 
+#include "ui/key_table.h"
+
 FrameView steppedView(FrameView view, int steps) {
     const int index = ((static_cast<int>(view) + steps) % kFrameViewCount + kFrameViewCount) % kFrameViewCount;
     return static_cast<FrameView>(index);
 }
 
 bool applyFrameKey(FrameOptions& options, int key, int mods) {
-    if (key >= GLFW_KEY_1 && key < GLFW_KEY_1 + kTechniqueCount) {
-        const auto technique = static_cast<Technique>(key - GLFW_KEY_1);
+    const KeyBinding* binding = keyBinding(key);
+    if (!binding)
+        return false;
+    switch (binding->action) {
+    case KeyAction::SwitchTechnique: {
+        const auto technique = static_cast<Technique>(binding->index);
         options.set(technique, !options.uses(technique));
         return true;
     }
-    if (key == GLFW_KEY_F2) {
+    case KeyAction::NextView:
         options.view = steppedView(options.view, (mods & GLFW_MOD_SHIFT) ? -1 : 1);
         return true;
+    default: return false;
     }
-    return false;
+}
+
+std::string frameKeysHelp() {
+    std::string text;
+    for (const KeyRow& row : keyTable()) {
+        const bool frameKey = !row.bindings.empty() && (row.bindings.front().action == KeyAction::SwitchTechnique ||
+                                                         row.bindings.front().action == KeyAction::NextView);
+        if (frameKey)
+            text += (text.empty() ? "" : "\n") + row.names + ": " + row.does;
+    }
+    return text;
 }

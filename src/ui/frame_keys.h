@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "inspect/frame_options.h"
 
 // The view `steps` places on from `view` in the views' order, wrapping round.
@@ -10,5 +12,5 @@ FrameView steppedView(FrameView view, int steps);
 // Returns whether `key` (with GLFW's `mods`) was one of them.
 bool applyFrameKey(FrameOptions& options, int key, int mods);
 
-// The line the overlay shows to say so.
-constexpr const char* kFrameKeysHelp = "keys: 1-8 switches, F2 / Shift+F2 view";
+// The lines the overlay shows to say so, from the key table.
+std::string frameKeysHelp();

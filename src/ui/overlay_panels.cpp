@@ -75,7 +75,8 @@ void frameOptionsPanel(FrameOptions& options) {
     ImGui::SetNextItemWidth(180);
     if (ImGui::Combo("view (F2)", &view, viewLabel, nullptr, kFrameViewCount))
         options.view = static_cast<FrameView>(view);
-    ImGui::TextDisabled("%s", kFrameKeysHelp);
+    static const std::string keysHelp = frameKeysHelp();
+    ImGui::TextDisabled("%s", keysHelp.c_str());
 }
 
 void PassTimesPanel::operator()() {

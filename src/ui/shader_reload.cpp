@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/shader_watch.h"
-#include "gpu/shader.h"
+#include "gpu/program_build.h"
 
 ShaderReload::ShaderReload(std::filesystem::path directory, bool watch) : directory_(std::move(directory)) {
     if (watch)

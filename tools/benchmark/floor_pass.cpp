@@ -9,7 +9,7 @@
 #include "camera/camera.h"
 #include "camera/frustum.h"
 #include "gpu/model.h"
-#include "gpu/shader.h"
+#include "gpu/linked_program.h"
 #include "objects/bounding_box.h"
 #include "objects/game_object.h"
 #include "objects/meshes_in_view.h"

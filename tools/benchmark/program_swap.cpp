@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "gpu/linked_program.h"
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
 #include "lighting/program_defines.h"
