@@ -42,7 +42,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_flag("--fullscreen", options.fullscreen, "Full screen on the primary monitor");
     app.add_flag("--quick", options.quick, "The smaller scene variant");
     auto* free = app.add_flag("--free-camera", options.freeCamera,
-                              "Steer the camera yourself with the mouse and the keys (see Keys in --help)");
+                              "Steer the camera yourself with the mouse and keys (R records a route)");
     auto* route = app.add_option("--route", options.routeFile, "Fly a recorded route file instead of the built-in one")
                       ->type_name("FILE");
     free->excludes(route);
@@ -60,7 +60,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        return {CommandLine::Action::Print, options, app.help() + "\nKeys:\n" + keyTableText(), 0};
+        return {CommandLine::Action::Print, options, app.help() + "Keys:\n" + keyTableText(), 0};
     } catch (const CLI::CallForVersion&) {
         return {CommandLine::Action::Print, options, app.version() + "\n", 0};
     } catch (const CLI::ParseError& error) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "base/startup_profile.h"
 #include "gpu/linked_program.h"
@@ -162,6 +163,7 @@ public:
 
 private:
     struct Stage {
+        Stage(GLenum type, std::string file) : type(type), file(std::move(file)) {}
         GLenum type;
         std::string file;
         std::string text;
