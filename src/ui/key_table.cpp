@@ -15,6 +15,7 @@ std::vector<KeyBinding> techniqueKeys() {
     return keys;
 }
 
+// The press actions come first in KeyAction, before the frame's options.
 bool actsOncePerPress(KeyAction action) {
     return action != KeyAction::None && action < KeyAction::SwitchTechnique;
 }
@@ -38,7 +39,10 @@ const std::vector<KeyRow>& keyTable() {
         {"F5", "rebuild the shader programs", false, {{GLFW_KEY_F5, KeyAction::ReloadShaders}}},
         {"R", "start and stop recording the route", true, {{GLFW_KEY_R, KeyAction::ToggleRecording}}},
         {"mouse", "turn the camera", true, {}},
-        {"W / S", "move forwards / backwards", true, {{GLFW_KEY_W, KeyAction::MoveForward}, {GLFW_KEY_S, KeyAction::MoveBack}}},
+        {"W / S",
+         "move forwards / backwards",
+         true,
+         {{GLFW_KEY_W, KeyAction::MoveForward}, {GLFW_KEY_S, KeyAction::MoveBack}}},
         {"A / D", "move left / right", true, {{GLFW_KEY_A, KeyAction::MoveLeft}, {GLFW_KEY_D, KeyAction::MoveRight}}},
         {"E or Space / Q or Ctrl",
          "move up / down",
