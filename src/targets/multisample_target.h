@@ -3,7 +3,7 @@
 #include "base/framebuffer_size.h"
 #include "gpu/colour_depth_buffers.h"
 #include "targets/frame_target.h"
-#include "targets/msaa_choices.h"
+#include "targets/msaa_choices.h"  // the sample counts a target may be asked for
 
 // The lit pass's multisampled colour and depth target. After the passes it
 // is resolved into the frame (or into the render scale's smaller target), so
