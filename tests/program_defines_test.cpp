@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camera/camera.h"
+#include "lighting/fog_colour.h"
 #include "lighting/program_defines.h"
 #include "lighting/shadow_map.h"
 #include "lighting/sky_axis.h"
@@ -45,6 +46,7 @@ TEST(ProgramDefinesTest, NumbersReadBackAsTheCodesFloats) {
     } cases[] = {
         {"SKY_AXIS", {kSkyAxis.x, kSkyAxis.y, kSkyAxis.z}},
         {"CAMERA_FAR_PLANE", {kMainFarPlane}},
+        {"FOG_GREY", {kFogGrey}},
         {"SHADOW_MAP_SIZE", {static_cast<float>(kShadowMapSize)}},
     };
     const std::vector<std::string> defines = litPassDefines();
@@ -69,7 +71,7 @@ TEST(ProgramDefinesTest, ColourProgramsShareTheLitPassNumbersAndKeepOmissionsFir
     ASSERT_FALSE(colour.empty());
     EXPECT_EQ(colour.front(), "NO_THING");
     EXPECT_EQ(lit.front(), "NO_THING");
-    for (const char* name : {"SKY_AXIS", "CAMERA_FAR_PLANE"}) {
+    for (const char* name : {"SKY_AXIS", "CAMERA_FAR_PLANE", "FOG_GREY"}) {
         EXPECT_FALSE(valueOf(colour, name).empty()) << name;
         EXPECT_EQ(valueOf(colour, name), valueOf(lit, name)) << name;
     }

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/config.h"
-#include "targets/multisample_target.h"
+#include "targets/msaa_choices.h"
 #include "base/one_line.h"
 #include "ui/key_table.h"
 
@@ -85,7 +85,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (msaaOption->count() > 0) {
         const int samples = msaaChoiceNamed(msaa);
         if (samples < 0)
-            return refuse(options, "--msaa: " + msaa + " is not one of 0, 2, 4 or 8", app);
+            return refuse(options, "--msaa: " + msaa + " is not one of " + msaaChoicesText(), app);
         options.msaa = samples;
     }
     return result;

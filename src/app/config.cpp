@@ -1,5 +1,5 @@
 #include "app/config.h"
-#include "targets/multisample_target.h"
+#include "targets/msaa_choices.h"
 
 #include <INIReader.h>
 
@@ -40,9 +40,9 @@ double acceptedRenderScale(double scale) {
 }
 
 long acceptedMsaa(long samples) {
-    if (samples >= 0 && samples <= 8 && isMsaaChoice(static_cast<int>(samples)))
+    if (samples >= 0 && samples <= kMsaaChoices.back() && isMsaaChoice(static_cast<int>(samples)))
         return samples;
-    std::cout << "MSAA " << samples << " is not one of 0, 2, 4 or 8; using 0" << std::endl;
+    std::cout << "MSAA " << samples << " is not one of " << msaaChoicesText() << "; using 0" << std::endl;
     return 0;
 }
 

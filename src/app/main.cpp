@@ -119,7 +119,7 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
             continue;
         }
         PassTimer* timer = controls.overlayShown ? &passTimer : nullptr;
-        driver.renderFrame(scaled, 0, windowFramebuffer, options, timer);
+        driver.renderFrame(scaled, {0, windowFramebuffer}, options, timer);
         controls.saveScreenshotIfAsked();
         if (controls.overlayShown) {
             TimedPass timed(timer, FramePass::Overlay);

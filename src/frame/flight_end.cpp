@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/scene_driver.h"
+bool endReached = false;
 
 int defaultLastStep(const std::vector<glm::vec3>& positionPath, bool recordedRoute) {
     if (positionPath.empty())

@@ -14,3 +14,12 @@ constexpr int kStepsAfterFadeStart = 329;
 // position path (for a recorded route: the step taking its last pose), plus
 // the fade. An empty path (no automatic movement) has only step 0.
 int defaultLastStep(const std::vector<glm::vec3>& positionPath, bool recordedRoute = false);
+
+// Latched true in the first fixed step that puts the camera on the route's end
+// point (for a recorded route: that takes its last pose).
+extern bool endReached;
+
+// The route's end point; standing on it exactly starts the fade into fog.
+constexpr float kRouteEndX = 85.13f;
+constexpr float kRouteEndY = 6.57f;
+constexpr float kRouteEndZ = 84.27f;

@@ -1,7 +1,9 @@
 #pragma once
 
-// Fixed-rate simulation clock: 60 steps per second, kept in 32-bit floats.
-constexpr float kFixedStepSeconds = 0.016666668f;  // single-precision 1/60
+// Fixed-rate simulation clock, kept in 32-bit floats. The steps a second are
+// also the capture's full video rate.
+constexpr int kStepsPerSecond = 60;
+constexpr float kFixedStepSeconds = 1.0f / kStepsPerSecond;
 
 struct FrameClock {
     float lastFrameTime = 0.0f;    // seconds, time read at the top of the previous frame

@@ -5,22 +5,21 @@
 #include <optional>
 
 #include "app/config.h"
-#include "inspect/frame_views.h"
-#include "inspect/pass_timer.h"
-#include "targets/multisample_target.h"
 #include "app/render_state.h"
-#include "targets/scaled_render.h"
+#include "base/startup_profile.h"
 #include "camera/camera.h"
 #include "camera/path_interpolation.h"
 #include "gpu/linked_program.h"
-#include "base/startup_profile.h"
+#include "inspect/frame_views.h"
+#include "inspect/pass_timer.h"
+#include "lighting/fog_colour.h"
 #include "lighting/light.h"
 #include "lighting/shadow_filter.h"
 #include "lighting/shadow_map.h"
 #include "scene/environment_capture.h"
 #include "scene/scene.h"
-
-bool endReached = false;
+#include "targets/multisample_target.h"
+#include "targets/scaled_render.h"
 
 SceneDriver::SceneDriver() = default;
 SceneDriver::~SceneDriver() = default;
@@ -92,51 +91,43 @@ void SceneDriver::stepTo(unsigned long step) {
         fixedStep();
 }
 
-void SceneDriver::renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                              const FrameOptions& options, PassTimer* timer) {
+void SceneDriver::renderFrame(ScaledRender& scaled, const FrameTarget& window, const FrameOptions& options,
+                              PassTimer* timer) {
+    const FramePlan plan = planFrame(options);
     timer_ = timer;
     if (timer_)
         timer_->beginFrame();
-    litFramebuffer = framebuffer;
-    litSize.reset();
-    followFramebuffer(size);
+    followFramebuffer(window.size);
     setRenderSwitches();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer);
+    useFogClearColour();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scaled.bindForScene(*this, size);
-    const bool multisampled = options.multisampled();
-    const unsigned int resolved = litFramebuffer;
-    if (multisampled) {
+    // The scene's picture, single-sampled, at the render scale's size.
+    const FrameTarget picture = scaled.targetFor(window);
+    FrameTarget lit = picture;
+    if (plan.multisampled()) {
         if (!multisample)
             multisample = std::make_unique<MultisampleTarget>();
-        const FramebufferSize lit = litSize ? *litSize : size;
-        multisample->bindForScene(lit, options.msaa);
-        litFramebuffer = multisample->framebuffer();
-        litSize = lit;
+        lit = multisample->targetFor(picture, plan.msaa);
     }
-    msaaSamples_ = multisampled ? multisample->samples() : 0;
-    renderPasses(options);
+    litTarget_ = lit;
+    renderPasses(lit, plan);
     {
         TimedPass timed(timer_, FramePass::EnvironmentObjects);
-        drawEnvironmentObjects(options);
+        drawEnvironmentObjects(plan);
     }
     // Resolved before the views, the scale-up and anything that reads the frame.
-    if (multisampled) {
-        multisample->resolveInto(resolved);
-        litFramebuffer = resolved;
-    }
-    if (!options.plain())
-        views().afterScene(options, *this, litSize ? *litSize : framebufferSize());
+    if (plan.multisampled())
+        multisample->resolveInto(picture);
+    if (!plan.plain)
+        views().afterScene(plan, viewInputs(picture));
     {
         // At scale 1 there is nothing to scale up, and nothing to time.
         TimedPass timed(scaled.active() ? timer_ : nullptr, FramePass::ScaleUp);
-        scaled.present(framebuffer, size);
+        scaled.present(window);
     }
     timer_ = nullptr;
 }
-
-int SceneDriver::msaaSamples() const { return msaaSamples_; }
 
 void SceneDriver::setRenderSwitches() {
     if (!scene->gameObjects.empty()) {
@@ -145,7 +136,9 @@ void SceneDriver::setRenderSwitches() {
     }
 }
 
-void SceneDriver::renderPasses(const FrameOptions& options) {
+void SceneDriver::renderPasses() { renderPasses({0, framebufferSize(), 0}); }
+
+void SceneDriver::renderPasses(const FrameTarget& lit, const FramePlan& plan) {
     // Shadow depth pass: all six faces of the cube map in one pass.
     std::optional<TimedPass> timed(std::in_place, timer_, FramePass::ShadowDepth);
     shadowMap->update(scene->pointLights->front()->position);
@@ -153,7 +146,7 @@ void SceneDriver::renderPasses(const FrameOptions& options) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, shadowMap->depthCubeMap);
     glViewport(0, 0, shadowMap->width, shadowMap->height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    useFogClearColour();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowTransforms = shadowMap->lightSpaceMatrices;
     scene->render(DEPTH_SHADER);
@@ -163,39 +156,43 @@ void SceneDriver::renderPasses(const FrameOptions& options) {
     shadowFilter->bindForLitPass();
     timed.emplace(timer_, FramePass::Lit);
 
-    // Lit pass over the whole framebuffer, whatever size the window now has.
-    const FramebufferSize lit = litSize ? *litSize : framebufferSize();
-    glViewport(0, 0, lit.width, lit.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, litFramebuffer);
+    // Lit pass over the whole target, whatever size the window now has.
+    glViewport(0, 0, lit.size.width, lit.size.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, lit.framebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    if (!options.plain())
-        views().beforeLitPass(options, *scene, lit);
+    if (!plan.plain)
+        views().beforeLitPass(plan, viewInputs(lit));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shadowCubeMap = shadowMap->depthCubeMap;
     glEnable(GL_CULL_FACE);
-    const bool alphaToCoverage = options.multisampled();
+    const bool alphaToCoverage = plan.multisampled();
     if (alphaToCoverage)
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    if (options.plain())
+    if (plan.plain)
         scene->render(SHADOW_SHADER);
     else
-        views().litPass(options, *scene);
+        views().litPass(plan, *scene);
     if (alphaToCoverage)
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glDisable(GL_CULL_FACE);
 }
 
-void SceneDriver::drawEnvironmentObjects(const FrameOptions& options) {
-    if (options.plain())
+void SceneDriver::drawEnvironmentObjects(const FramePlan& plan) {
+    if (plan.plain)
         ::drawEnvironmentObjects(*scene, captures);
     else
-        views().environmentObjects(options, *scene, captures);
+        views().environmentObjects(plan, viewInputs(litTarget_), captures);
 }
 
 FrameViews& SceneDriver::views() {
     if (!views_)
         views_ = std::make_unique<FrameViews>();
     return *views_;
+}
+
+ViewInputs SceneDriver::viewInputs(const FrameTarget& lit) const {
+    return {*scene, lit, shadowMap->depthCubeMap, shadowFilter->filteredCubeMap,
+            captures.empty() ? 0 : captures.front().cubeMap};
 }
 
 void SceneDriver::followFramebuffer(FramebufferSize size) {

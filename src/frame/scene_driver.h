@@ -4,11 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "inspect/frame_options.h"
 #include "base/framebuffer_size.h"
-#include "frame/scene_state.h"
 #include "camera/route_file.h"
+#include "frame/flight_end.h"
+#include "frame/scene_state.h"
+#include "inspect/frame_options.h"
+#include "inspect/frame_plan.h"
 #include "scene/scene.h"
+#include "targets/frame_target.h"
 
 class ShadowMap;
 class ShadowFilter;
@@ -17,6 +20,7 @@ class ScaledRender;
 class FrameViews;
 class PassTimer;
 class MultisampleTarget;
+struct ViewInputs;
 
 // The work the frame loop does for the scene. The demo, the capture tool and
 // the tests all call these same steps, so a frame rendered headlessly is the
@@ -37,7 +41,7 @@ public:
     // Start-up: render the reflection cube maps of the environment-mapped objects.
     void captureEnvironments();
 
-    // One fixed simulation step of 1/60 s.
+    // One fixed simulation step (kFixedStepSeconds).
     void fixedStep();
     // Fixed steps taken since start-up.
     unsigned long stepsTaken() const { return stepsTaken_; }
@@ -49,25 +53,27 @@ public:
     // Whether the camera flies a recorded route rather than the built-in one.
     bool flyingRecordedRoute() const { return flyingRecordedRoute_; }
 
-    // One whole frame into `framebuffer` (0: the window) of `size`: render
+    // One whole frame into `window` (framebuffer 0: the window's): render
     // switches, clear, shadow and lit passes, the environment-mapped objects,
     // through `scaled`'s smaller target when it is active and through a
     // multisampled one when `options` ask for MSAA, resolved before the
     // scale-up. The lit pass covers the frame and the main camera takes its
     // aspect. Given a `timer`, each pass is timed into it; without one the
     // frame makes no timing calls.
-    void renderFrame(ScaledRender& scaled, unsigned int framebuffer, FramebufferSize size,
-                     const FrameOptions& options = {}, PassTimer* timer = nullptr);
+    void renderFrame(ScaledRender& scaled, const FrameTarget& window, const FrameOptions& options = {},
+                     PassTimer* timer = nullptr);
 
     // Frame step 1, before the window is cleared.
     void setRenderSwitches();
-    // Frame steps 2 and 3: the shadow depth pass, then the lit pass, with the
-    // programs and into the target that `options` ask for (the leaves'
-    // cut-outs as coverage when it draws into several samples).
-    void renderPasses(const FrameOptions& options = {});
+    // Frame steps 2 and 3: the shadow depth pass, then the lit pass into
+    // `lit` with the programs `plan` asks for (the leaves' cut-outs as
+    // coverage when it draws into several samples).
+    void renderPasses(const FrameTarget& lit, const FramePlan& plan = {});
+    // The plain frame's passes into the window, at framebufferSize().
+    void renderPasses();
     // After the lit pass: the environment-mapped objects with their cube maps
-    // (lit like the others when `options` say so).
-    void drawEnvironmentObjects(const FrameOptions& options = {});
+    // (lit like the others when `plan` says so).
+    void drawEnvironmentObjects(const FramePlan& plan = {});
 
     // After programs were built again in place: what was decided from their
     // first build follows (the shadow filter runs once its program links).
@@ -84,13 +90,10 @@ public:
     FramebufferSize framebufferSize() const;
 
     // Samples a pixel the last frame's lit pass really had (0: not multisampled).
-    int msaaSamples() const;
-
-    // Framebuffer the lit pass draws into: the window's (0) for the demo, an
-    // offscreen one for headless capture.
-    unsigned int litFramebuffer = 0;
-    // Its size when it is not the window's (a render scale below 1).
-    std::optional<FramebufferSize> litSize;
+    int msaaSamples() const { return litTarget_.samples; }
+    // Where the last frame's lit pass drew: the window handed to the frame,
+    // the render scale's smaller target or the multisampled one.
+    const FrameTarget& litTarget() const { return litTarget_; }
 
     Scene* scene = nullptr;  // built once, never destroyed
     std::unique_ptr<ShadowMap> shadowMap;
@@ -101,23 +104,16 @@ public:
 private:
     // What the frame options need beyond the plain frame, made on first use.
     FrameViews& views();
+    // What the views read of the frame drawn into `lit`.
+    ViewInputs viewInputs(const FrameTarget& lit) const;
 
     std::unique_ptr<FrameViews> views_;
 
     PassTimer* timer_ = nullptr;  // the frame's, while it renders
     bool flyingRecordedRoute_ = false;
     unsigned long stepsTaken_ = 0;
-    int msaaSamples_ = 0;
+    FrameTarget litTarget_;
     std::optional<SceneState> startState_;  // step 0, kept when the scene is built
     bool framebufferHanded_ = false;
     FramebufferSize framebuffer_{0, 0};
 };
-
-// Latched true in the first fixed step that puts the camera on the route's end
-// point (for a recorded route: that takes its last pose).
-extern bool endReached;
-
-// The route's end point; standing on it exactly starts the fade into fog.
-constexpr float kRouteEndX = 85.13f;
-constexpr float kRouteEndY = 6.57f;
-constexpr float kRouteEndZ = 84.27f;

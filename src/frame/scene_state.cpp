@@ -1,7 +1,7 @@
 #include "frame/scene_state.h"
 
-#include "frame/scene_driver.h"
 #include "camera/camera.h"
+#include "frame/flight_end.h"
 #include "lighting/light.h"
 #include "objects/fog_drift.h"
 #include "objects/game_object.h"

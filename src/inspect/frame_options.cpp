@@ -2,37 +2,26 @@
 
 #include <algorithm>
 
+#include "inspect/frame_view_table.h"
+
 namespace {
 
 constexpr std::array<std::string_view, kTechniqueCount> kTechniqueNames{
     "shadows", "soft-shadows", "normal-mapping", "fog", "sky", "ground-detail", "reflection", "firefly-light"};
-constexpr std::array<std::string_view, kFrameViewCount> kFrameViewNames{
-    "picture", "shadow-depth", "shadow-moments", "reflection-cube", "normals",
-    "lighting", "fog-share",   "wireframe",      "bounding-boxes",  "overdraw"};
-
-template <typename Names>
-std::optional<int> indexOf(const Names& names, std::string_view name) {
-    const auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end())
-        return std::nullopt;
-    return static_cast<int>(found - names.begin());
-}
 
 }  // namespace
 
 std::string_view techniqueName(Technique technique) { return kTechniqueNames[static_cast<int>(technique)]; }
-std::string_view frameViewName(FrameView view) { return kFrameViewNames[static_cast<int>(view)]; }
 
 std::optional<Technique> techniqueNamed(std::string_view name) {
-    const std::optional<int> index = indexOf(kTechniqueNames, name);
-    return index ? std::optional(static_cast<Technique>(*index)) : std::nullopt;
-}
-
-std::optional<FrameView> frameViewNamed(std::string_view name) {
-    const std::optional<int> index = indexOf(kFrameViewNames, name);
-    return index ? std::optional(static_cast<FrameView>(*index)) : std::nullopt;
+    const auto found = std::find(kTechniqueNames.begin(), kTechniqueNames.end(), name);
+    if (found == kTechniqueNames.end())
+        return std::nullopt;
+    return static_cast<Technique>(found - kTechniqueNames.begin());
 }
 
 bool FrameOptions::plain() const {
     return view == FrameView::Picture && msaa == 0 && std::all_of(techniques.begin(), techniques.end(), [](bool on) { return on; });
 }
+
+bool FrameOptions::multisampled() const { return msaa > 0 && frameViewRow(view).multisampled; }

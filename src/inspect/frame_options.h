@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "inspect/frame_view.h"
+
 // Techniques a viewer can switch off to see what each one adds. All are on
 // in the plain frame; keys 1 to 8 toggle them in this order.
 enum class Technique {
@@ -18,35 +20,18 @@ enum class Technique {
 };
 constexpr int kTechniqueCount = 8;
 
-// What the window shows instead of the picture.
-enum class FrameView {
-    Picture,         // the plain frame
-    ShadowDepth,     // the shadow cube's six faces unfolded: depth
-    ShadowMoments,   // the same faces: the filtered moments the lit pass reads
-    ReflectionCube,  // the reflection cube's six faces unfolded
-    Normals,         // world-space shading normals, after the normal map
-    Lighting,        // lighting alone: every surface white
-    FogShare,        // the fog's share per pixel
-    Wireframe,       // wireframe over the picture
-    BoundingBoxes,   // the objects' bounding boxes over the picture
-    Overdraw,        // fragments shaded per pixel by the lit pass, as a heat map
-};
-constexpr int kFrameViewCount = 10;
-
-// The names the capture tool's --without and --view take and the overlay shows.
+// The names the capture tool's --without takes and the overlay shows.
 std::string_view techniqueName(Technique technique);
-std::string_view frameViewName(FrameView view);
 std::optional<Technique> techniqueNamed(std::string_view name);
-std::optional<FrameView> frameViewNamed(std::string_view name);
 
 // What a viewer chose to see in one frame. The front end (the demo's loop,
 // the capture tool, the benchmark, the tests) fills it and hands it to the
-// scene driver's frame call, which passes what each pass needs down as
-// parameters. The default record gives the plain frame, call for call.
+// scene driver's frame call, which turns it into the frame's plan once
+// (frame_plan.h). The default record gives the plain frame, call for call.
 struct FrameOptions {
     std::array<bool, kTechniqueCount> techniques{true, true, true, true, true, true, true, true};
     FrameView view = FrameView::Picture;
-    // Samples a pixel the lit pass asks for (0, 2, 4 or 8; 0: one, no
+    // Samples a pixel the lit pass asks for (one of kMsaaChoices; 0: one, no
     // multisampled target at all).
     int msaa = 0;
 
@@ -57,5 +42,5 @@ struct FrameOptions {
     bool plain() const;
     // Whether the lit pass draws into several samples a pixel: the views read
     // and draw over its own targets, so they stay single-sampled.
-    bool multisampled() const { return msaa > 0 && view == FrameView::Picture; }
+    bool multisampled() const;
 };

@@ -2,96 +2,47 @@
 
 #include <glad/gl.h>
 
-#include "inspect/frame_programs.h"
-#include "frame/scene_driver.h"
-#include "lighting/shadow_filter.h"
-#include "lighting/shadow_map.h"
-#include "inspect/bounding_box_view.h"
-#include "inspect/cube_unfold_view.h"
+#include "inspect/frame_view_table.h"
+#include "lighting/fog_colour.h"
 #include "scene/environment_capture.h"
-#include "inspect/overdraw_view.h"
 #include "scene/scene.h"
-#include "inspect/wireframe_view.h"
 
 namespace {
 
-bool showsOnBlack(FrameView view) {
-    return view == FrameView::Normals || view == FrameView::Lighting || view == FrameView::FogShare;
+void run(ViewStep step, ViewTools& tools, const ViewInputs& inputs) {
+    if (step)
+        step(tools, inputs);
 }
 
 }  // namespace
 
-FrameViews::FrameViews() = default;
-FrameViews::~FrameViews() = default;
-
-void FrameViews::beforeLitPass(const FrameOptions& options, Scene& scene, FramebufferSize lit) {
-    if (options.view == FrameView::Overdraw) {
-        if (!overdraw_)
-            overdraw_ = std::make_unique<OverdrawView>();
-        overdraw_->beginCounting(lit.width, lit.height);
-    } else if (showsOnBlack(options.view)) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    } else if (options.view == FrameView::BoundingBoxes) {
-        drawnBoxes_.clear();
-        scene.drawnBoxes = &drawnBoxes_;
-    }
+void FrameViews::beforeLitPass(const FramePlan& plan, const ViewInputs& inputs) {
+    run(frameViewRow(plan.view).beforeLitPass, tools_, inputs);
 }
 
-void FrameViews::litPass(const FrameOptions& options, Scene& scene) {
-    ProgramVariantSwap swap(scene.gameObjects, SHADOW_SHADER, litProgramDefines(options), programs);
+void FrameViews::litPass(const FramePlan& plan, Scene& scene) {
+    const ProgramSwap swap = tools_.programs.swapIn(scene.gameObjects, SHADOW_SHADER, plan.litDefines);
     scene.render(SHADOW_SHADER);
     scene.drawnBoxes = nullptr;
 }
 
-void FrameViews::environmentObjects(const FrameOptions& options, Scene& scene,
+void FrameViews::environmentObjects(const FramePlan& plan, const ViewInputs& inputs,
                                     const std::vector<EnvironmentCapture>& captures) {
-    if (drawsReflectingObjectsLit(options)) {
-        ProgramVariantSwap swap(scene.gameObjects, SHADOW_SHADER, litProgramDefines(options), programs);
+    Scene& scene = inputs.scene;
+    if (plan.reflectingObjectsLit) {
+        const ProgramSwap swap = tools_.programs.swapIn(scene.gameObjects, SHADOW_SHADER, plan.litDefines);
         drawEnvironmentObjectsLit(scene);
     } else {
-        ProgramVariantSwap swap(*scene.environmentObjects, ENVIRONMENT_SHADER, environmentProgramDefines(options),
-                                programs);
+        const ProgramSwap swap =
+            tools_.programs.swapIn(*scene.environmentObjects, ENVIRONMENT_SHADER, plan.environmentDefines);
         drawEnvironmentObjects(scene, captures);
     }
-    if (options.view == FrameView::Overdraw)
-        overdraw_->endCounting();
+    run(frameViewRow(plan.view).afterLitDraws, tools_, inputs);
 }
 
-void FrameViews::afterScene(const FrameOptions& options, const SceneDriver& driver, FramebufferSize lit) {
-    glBindFramebuffer(GL_FRAMEBUFFER, driver.litFramebuffer);
-    glViewport(0, 0, lit.width, lit.height);
-    Scene& scene = *driver.scene;
-    switch (options.view) {
-    case FrameView::ShadowDepth:
-    case FrameView::ShadowMoments:
-    case FrameView::ReflectionCube: {
-        if (!cubes_)
-            cubes_ = std::make_unique<CubeUnfoldView>();
-        if (options.view == FrameView::ShadowDepth)
-            cubes_->draw(driver.shadowMap->depthCubeMap, CubeContent::ShadowDepth, lit.width, lit.height,
-                         kShadowFarPlane);
-        else if (options.view == FrameView::ShadowMoments)
-            cubes_->draw(driver.shadowFilter->filteredCubeMap, CubeContent::ShadowMoments, lit.width, lit.height,
-                         kShadowFarPlane);
-        else
-            cubes_->draw(driver.captures.empty() ? 0 : driver.captures.front().cubeMap, CubeContent::Colour, lit.width,
-                         lit.height, kShadowFarPlane);
-        break;
-    }
-    case FrameView::Overdraw:
-        overdraw_->show(driver.litFramebuffer);
-        break;
-    case FrameView::Wireframe:
-        drawWireframeOver(scene, programs);
-        break;
-    case FrameView::BoundingBoxes:
-        if (!boxes_)
-            boxes_ = std::make_unique<BoundingBoxView>();
-        if (!scene.gameObjects.empty())
-            boxes_->draw(drawnBoxes_, *scene.camera, scene.gameObjects.front()->boundingBox->program);
-        break;
-    default:
-        break;
-    }
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+void FrameViews::afterScene(const FramePlan& plan, const ViewInputs& inputs) {
+    glBindFramebuffer(GL_FRAMEBUFFER, inputs.lit.framebuffer);
+    glViewport(0, 0, inputs.lit.size.width, inputs.lit.size.height);
+    run(frameViewRow(plan.view).afterScene, tools_, inputs);
+    useFogClearColour();
 }

@@ -1,45 +1,32 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "inspect/frame_options.h"
-#include "base/framebuffer_size.h"
-#include "objects/bounding_box.h"
-#include "objects/program_variants.h"
+#include "inspect/frame_plan.h"
+#include "inspect/view_steps.h"
 
-class BoundingBoxView;
-class CubeUnfoldView;
 class EnvironmentCapture;
-class OverdrawView;
 class Scene;
-class SceneDriver;
 
-// The frame's passes as the options ask for them when they are not the plain
-// frame's: the programs with techniques left out and the views that replace
-// the picture. The scene driver makes it the first time it is needed; the
-// plain frame never reaches it. Each view draws from its own file
-// (src/scene/*_view.*); this puts them in the frame's order.
+// The frame's passes as the plan asks for them when it is not the plain
+// frame's: the programs with techniques left out, and the steps of the view
+// shown instead of the picture (its row in frame_view_table.cpp). The scene
+// driver makes it the first time it is needed; the plain frame never
+// reaches it.
 class FrameViews {
 public:
-    FrameViews();
-    ~FrameViews();
-
-    // With the lit pass's framebuffer bound, before its clear: the overdraw
-    // view counts into its own target, the lit quantities show on black.
-    void beforeLitPass(const FrameOptions& options, Scene& scene, FramebufferSize lit);
-    // The lit pass's draws, with the programs the options ask for.
-    void litPass(const FrameOptions& options, Scene& scene);
-    // The environment-mapped objects, reflecting or lit.
-    void environmentObjects(const FrameOptions& options, Scene& scene, const std::vector<EnvironmentCapture>& captures);
-    // After the scene: what replaces or goes over the picture.
-    void afterScene(const FrameOptions& options, const SceneDriver& driver, FramebufferSize lit);
-
-    ProgramVariants programs;
+    // With the lit target bound, before its clear.
+    void beforeLitPass(const FramePlan& plan, const ViewInputs& inputs);
+    // The lit pass's draws, with the programs the plan asks for.
+    void litPass(const FramePlan& plan, Scene& scene);
+    // The environment-mapped objects, reflecting or lit, and what the view
+    // does once they are drawn.
+    void environmentObjects(const FramePlan& plan, const ViewInputs& inputs,
+                            const std::vector<EnvironmentCapture>& captures);
+    // After the scene: what replaces or goes over the picture, into the
+    // resolved lit target.
+    void afterScene(const FramePlan& plan, const ViewInputs& inputs);
 
 private:
-    std::unique_ptr<CubeUnfoldView> cubes_;
-    std::unique_ptr<OverdrawView> overdraw_;
-    std::unique_ptr<BoundingBoxView> boxes_;
-    std::vector<WorldBox> drawnBoxes_;
+    ViewTools tools_;
 };

@@ -21,7 +21,7 @@ void drawWireframeOver(Scene& scene, ProgramVariants& variants) {
     glPolygonOffset(-1.0f, -4.0f);
     glDepthFunc(GL_LEQUAL);
     {
-        ProgramVariantSwap wire(scene.gameObjects, SHADOW_SHADER, {kWireColour}, variants);
+        const ProgramSwap wire = variants.swapIn(scene.gameObjects, SHADOW_SHADER, {kWireColour});
         glEnable(GL_CULL_FACE);
         scene.render(SHADOW_SHADER);
         glDisable(GL_CULL_FACE);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "camera/camera.h"
+#include "lighting/fog_colour.h"
 #include "lighting/shadow_filter.h"
 #include "lighting/shadow_map.h"
 #include "lighting/sky_axis.h"
@@ -29,6 +30,7 @@ std::string glslVec3(const glm::vec3& value) {
 std::vector<std::string> colourProgramDefines(std::vector<std::string> defines) {
     defines.push_back("SKY_AXIS " + glslVec3(kSkyAxis));
     defines.push_back("CAMERA_FAR_PLANE " + glslFloat(kMainFarPlane));
+    defines.push_back("FOG_GREY " + glslFloat(kFogGrey));
     return defines;
 }
 

@@ -9,7 +9,8 @@
 
 // Every colour program (all but the depth pass and the shadow filter): the
 // sky axis (SKY_AXIS, a vec3, sky_axis.h) and the main camera's far plane
-// (CAMERA_FAR_PLANE, a float), by which fog has hidden the scene.
+// (CAMERA_FAR_PLANE, a float), by which fog has hidden the scene, and the
+// fog's grey (FOG_GREY, a float, fog_colour.h), which the clear colour shares.
 std::vector<std::string> colourProgramDefines(std::vector<std::string> defines = {});
 
 // The lit program (Shader/ShadowMapShader.fs): the colour programs' defines,

@@ -21,18 +21,12 @@ Shader* ProgramVariants::programFor(const GameObject& object, ShaderType kind, c
     return program;
 }
 
-ProgramVariantSwap::ProgramVariantSwap(const std::vector<GameObject*>& objects, ShaderType kind,
-                         const std::vector<std::string>& extra, ProgramVariants& variants)
-    : kind_(kind) {
+ProgramSwap ProgramVariants::swapIn(const std::vector<GameObject*>& objects, ShaderType kind,
+                                    const std::vector<std::string>& extra) {
+    ProgramSwap swap;
     if (extra.empty())
-        return;
-    for (GameObject* object : objects) {
-        own_.emplace_back(object, object->shaders[kind]);
-        object->shaders[kind] = variants.programFor(*object, kind, extra);
-    }
-}
-
-ProgramVariantSwap::~ProgramVariantSwap() {
-    for (auto& [object, program] : own_)
-        object->shaders[kind_] = program;
+        return swap;
+    for (GameObject* object : objects)
+        swap.point(*object, kind, programFor(*object, kind, extra));
+    return swap;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "objects/program_swap.h"
 #include "objects/shader_type.h"
 
 class GameObject;
@@ -18,23 +19,11 @@ class ProgramVariants {
 public:
     // `object`'s program of `kind` with the names of `extra` defined as well.
     Shader* programFor(const GameObject& object, ShaderType kind, const std::vector<std::string>& extra);
+    // Each of `objects` drawing `kind` with its variant with `extra` defined,
+    // while the swap lives. An empty `extra` changes nothing.
+    ProgramSwap swapIn(const std::vector<GameObject*>& objects, ShaderType kind,
+                       const std::vector<std::string>& extra);
 
 private:
     std::map<std::pair<int, std::vector<std::string>>, Shader*> built_;
-};
-
-// While it lives, each of `objects` (and every copy drawn from one) draws
-// `kind` with its variant with `extra` defined; afterwards with its own
-// program again. An empty `extra` changes nothing.
-class ProgramVariantSwap {
-public:
-    ProgramVariantSwap(const std::vector<GameObject*>& objects, ShaderType kind, const std::vector<std::string>& extra,
-                ProgramVariants& variants);
-    ~ProgramVariantSwap();
-    ProgramVariantSwap(const ProgramVariantSwap&) = delete;
-    ProgramVariantSwap& operator=(const ProgramVariantSwap&) = delete;
-
-private:
-    ShaderType kind_;
-    std::vector<std::pair<GameObject*, Shader*>> own_;
 };

@@ -7,6 +7,7 @@
 #include "gpu/cube_map.h"
 #include "objects/render_by_kind.h"
 #include "scene/scene.h"
+#include "lighting/fog_colour.h"
 
 EnvironmentCapture::EnvironmentCapture(int size, glm::vec3 position, Scene* scene)
     : size(size), position(position), scene(scene) {
@@ -34,7 +35,7 @@ EnvironmentCapture::EnvironmentCapture(int size, glm::vec3 position, Scene* scen
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, cubeMap,
                                0);
         faceCamera->setFace(face);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        useFogClearColour();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene->render(BASIC_SHADER);
     }

@@ -1,18 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "base/framebuffer_size.h"
 #include "gpu/colour_depth_buffers.h"
-
-// Sample counts a viewer may ask for; 0 draws with one sample a pixel.
-bool isMsaaChoice(int samples);
-// The choice written as text ("4"), or -1 for anything else ("3", "4x", "").
-int msaaChoiceNamed(const std::string& text);
-
-// The count the driver can give, at most GL_MAX_SAMPLES: a larger one is
-// lowered with one line. Needs a current context.
-int msaaWithinDriverLimit(int samples);
+#include "targets/frame_target.h"
+#include "targets/msaa_choices.h"  // the sample counts a target may be asked for
 
 // The lit pass's multisampled colour and depth target. After the passes it
 // is resolved into the frame (or into the render scale's smaller target), so
@@ -24,10 +15,12 @@ public:
     MultisampleTarget(const MultisampleTarget&) = delete;
     MultisampleTarget& operator=(const MultisampleTarget&) = delete;
 
-    // Made (again) when the size or the asked count changed; leaves it bound.
-    void bindForScene(FramebufferSize size, int samples);
+    // Where the lit pass draws instead of `target`: this target at its size
+    // with `samples` a pixel (or as many as the driver gave), made (again)
+    // when the size or the asked count changed. Leaves it bound.
+    FrameTarget targetFor(const FrameTarget& target, int samples);
     // Averages the samples into `destination` of the same size and binds it.
-    void resolveInto(unsigned int destination) const;
+    void resolveInto(const FrameTarget& destination) const;
 
     unsigned int framebuffer() const { return buffers_.framebuffer; }
     // The samples the driver really gave (it may round a count up).

@@ -2,8 +2,7 @@
 
 #include "base/framebuffer_size.h"
 #include "gpu/colour_depth_buffers.h"
-
-class SceneDriver;
+#include "targets/frame_target.h"
 
 // The frame's size at a render scale: each side scaled and rounded, at least
 // one pixel.
@@ -23,12 +22,12 @@ public:
     bool active() const { return scale_ < 1.0; }
     double scale() const { return scale_; }
 
-    // Before the passes: points the driver's lit pass at the offscreen
-    // target, made (again) at the scaled size of `window` when that changed.
-    void bindForScene(SceneDriver& driver, FramebufferSize window);
-    // After the scene: fills `destination` (0: the window) of `window`'s size
-    // with the picture, scaled up.
-    void present(unsigned int destination, FramebufferSize window) const;
+    // Before the passes: where the scene draws instead of `window`. At scale
+    // 1 that is `window` itself; below, the offscreen target, made (again) at
+    // the scaled size of `window` when that changed.
+    FrameTarget targetFor(const FrameTarget& window);
+    // After the scene: fills `window` with the picture, scaled up.
+    void present(const FrameTarget& window) const;
 
     // The offscreen target's framebuffer and size (0 and {0, 0} before the first frame).
     unsigned int framebuffer() const { return buffers_.framebuffer; }

@@ -7,6 +7,7 @@
 
 #include "ui/controls.h"
 #include "base/startup_profile.h"
+#include "lighting/fog_colour.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ bool LoadingScreen::show(int built, int total) {
         GLint scissor[4] = {};
         glGetIntegerv(GL_SCISSOR_BOX, scissor);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        useFogClearColour();
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         const BarRectangle trough = loadingBarTrough(width, height);
@@ -62,7 +63,7 @@ bool LoadingScreen::show(int built, int total) {
         clearRectangle(loadingBarFill(trough, built, total), kLoadingFillGrey);
         glDisable(GL_SCISSOR_TEST);
         glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        useFogClearColour();
         glfwSwapBuffers(window_);
     }
     glfwPollEvents();

@@ -16,6 +16,7 @@
 #include "ui/frame_times.h"
 #include "ui/timeline_panel.h"
 #include "camera/camera.h"
+#include "frame/frame_clock.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
     if (r.msaaSamples > 0)
         std::snprintf(msaa, sizeof msaa, "%dx", r.msaaSamples);
     std::snprintf(text, sizeof text,
-                  "fixed step: 1/60 s, %lu taken\n%s\n"
+                  "fixed step: 1/%d s, %lu taken\n%s\n"
                   "camera at (%.2f, %.2f, %.2f)\nlooking (%.3f, %.3f, %.3f)\n"
                   "renderer: %s\nvariant: %s\nframe: %dx%d, render scale %.2f, MSAA %s",
-                  r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
+                  kStepsPerSecond, r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
                   r.direction.z, renderer.c_str(), r.quickVariant ? "quick" : "full", r.frame.width, r.frame.height,
                   r.renderScale, msaa);
     if (r.shaderProblems.empty())

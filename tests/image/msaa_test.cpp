@@ -212,10 +212,10 @@ TEST_F(Msaa, TheScreenshotIsTheResolvedFrame) {
         FrameOptions options;
         options.msaa = 4;
         ScaledRender stand(scale);
-        driver_.renderFrame(stand, target_.framebuffer, {kWidth, kHeight}, options);
+        driver_.renderFrame(stand, {target_.framebuffer, {kWidth, kHeight}}, options);
         const Frame expected = target_.read();
         ScaledRender scaled(scale);
-        driver_.renderFrame(scaled, 0, {kWidth, kHeight}, options);
+        driver_.renderFrame(scaled, {0, {kWidth, kHeight}}, options);
 
         TempDir dir;
         testing::internal::CaptureStdout();

@@ -73,7 +73,7 @@ protected:
 
     // One frame as the demo's loop draws it, the overlay over it when given.
     void frame(ScaledRender& scaled, PassTimer* timer, Overlay* overlay = nullptr) {
-        driver_.renderFrame(scaled, target_.framebuffer, {kWidth, kHeight}, {}, timer);
+        driver_.renderFrame(scaled, {target_.framebuffer, {kWidth, kHeight}}, {}, timer);
         if (overlay) {
             TimedPass timed(timer, FramePass::Overlay);
             overlay->draw(times_, OverlayReadings{});

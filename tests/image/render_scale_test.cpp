@@ -84,12 +84,11 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        driver_.renderFrame(scaled, window_.framebuffer, {kWidth, kHeight});
+        driver_.renderFrame(scaled, {window_.framebuffer, {kWidth, kHeight}});
         return window_.read();
     }
 
     Frame fullFrame() {
-        driver_.litSize.reset();
         renderDemoFrame(driver_, full_);
         return full_.read();
     }
@@ -112,8 +111,9 @@ TEST_F(RenderScale, AtOneTheFrameIsTheFullFrameByteForByte) {
     const Frame frame = demoFrame(scaled);
     EXPECT_FALSE(scaled.active());
     EXPECT_EQ(scaled.framebuffer(), 0u) << "an offscreen target was made at scale 1";
-    EXPECT_EQ(driver_.litFramebuffer, window_.framebuffer);
-    EXPECT_FALSE(driver_.litSize);
+    EXPECT_EQ(driver_.litTarget().framebuffer, window_.framebuffer);
+    EXPECT_EQ(driver_.litTarget().size.width, kWidth) << "the lit pass did not draw at the window's size";
+    EXPECT_EQ(driver_.litTarget().size.height, kHeight);
     EXPECT_TRUE(frame.rgb == full.rgb) << "the frame at scale 1 is not the full frame";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -153,22 +153,24 @@ TEST_F(RenderScale, AtOneHalfTheWindowIsFilledWithTheFrameShrunk) {
 
 TEST_F(RenderScale, TheTargetFollowsTheWindowsSize) {
     ScaledRender scaled(0.75);
-    scaled.bindForScene(driver_, {320, 180});
+    const FrameTarget window{window_.framebuffer, {320, 180}};
+    EXPECT_EQ(scaled.targetFor(window).size.width, 240);
     const unsigned int first = scaled.framebuffer();
     EXPECT_EQ(scaled.size().width, 240);
     EXPECT_EQ(scaled.size().height, 135);
     // A target deleted and made again may get the same name back; a label
     // stays with the object only.
     glObjectLabel(GL_FRAMEBUFFER, first, -1, "first target");
-    scaled.bindForScene(driver_, {320, 180});
+    scaled.targetFor(window);
     char label[32] = "";
     glGetObjectLabel(GL_FRAMEBUFFER, scaled.framebuffer(), sizeof label, nullptr, label);
     EXPECT_STREQ(label, "first target") << "made again for the same size";
-    scaled.bindForScene(driver_, {101, 7});
+    const FrameTarget small = scaled.targetFor({window_.framebuffer, {101, 7}});
     EXPECT_EQ(scaled.size().width, 76);
     EXPECT_EQ(scaled.size().height, 5);
-    EXPECT_EQ(driver_.litSize->width, 76);
-    EXPECT_EQ(driver_.litFramebuffer, scaled.framebuffer());
+    EXPECT_EQ(small.size.width, 76);
+    EXPECT_EQ(small.size.height, 5);
+    EXPECT_EQ(small.framebuffer, scaled.framebuffer());
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -27,7 +27,7 @@
 #include "objects/shader_type.h"
 #include "offscreen_frame.h"
 #include "targets/offscreen_target.h"
-#include "program_swap.h"
+#include "compared_programs.h"
 #include "runs.h"
 #include "scene/scene.h"
 
@@ -134,7 +134,7 @@ struct Comparison {
     std::vector<double> shipped, other, ratio;
 
     template <class Draw>
-    void sample(CpuSampler& sampler, ProgramSwap& swap, Draw draw) {
+    void sample(CpuSampler& sampler, ComparedPrograms& swap, Draw draw) {
         std::vector<double> a, b;
         for (int pair = 0; pair < kComparePairs; ++pair) {
             a.push_back(measureFrame(sampler, -1, draw).frame);
@@ -170,7 +170,7 @@ private:
     void demoFrame(std::size_t i, PassTimer* timer = nullptr) {
         FrameOptions frameOptions;
         frameOptions.msaa = msaa;
-        driver.renderFrame(*scaled[i], targets[i].framebuffer, {targets[i].width, targets[i].height}, frameOptions,
+        driver.renderFrame(*scaled[i], {targets[i].framebuffer, {targets[i].width, targets[i].height}}, frameOptions,
                            timer);
         if (overlay) {
             TimedPass timed(timer, FramePass::Overlay);
@@ -205,7 +205,7 @@ private:
     std::unique_ptr<Overlay> overlay;                   // with --overlay
     FrameTimes overlayTimes;
     FloorPass floor;
-    std::unique_ptr<ProgramSwap> swap;
+    std::unique_ptr<ComparedPrograms> swap;
     std::vector<Comparison> comparisons;
     CpuSampler sampler;
     bool sampling = false;
@@ -237,7 +237,7 @@ bool BenchmarkRun::prepare() {
         return false;
     }
     if (!options.comparePrograms.empty()) {
-        swap = std::make_unique<ProgramSwap>(scene, *driver.shadowFilter, options.comparePrograms);
+        swap = std::make_unique<ComparedPrograms>(scene, *driver.shadowFilter, options.comparePrograms);
         if (!swap->ok()) {
             std::cerr << "skaldmark-benchmark: " << swap->failure() << std::endl;
             return false;

@@ -15,6 +15,7 @@
 #include "objects/meshes_in_view.h"
 #include "scene/instance_placement.h"
 #include "scene/scene.h"
+#include "lighting/fog_colour.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void FloorPass::draw(Scene& drawnScene, int width, int height) {
     scene = &drawnScene;
     drawCalls = 0;
     glViewport(0, 0, width, height);
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    useFogClearColour();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
     glUseProgram(program);

@@ -18,6 +18,7 @@
 #include "app/config.h"
 #include "app/huge_page_restart.h"
 #include "frame/scene_driver.h"
+#include "targets/msaa_choices.h"
 #include "cpu_clocks.h"
 #include "headless_context.h"
 #include "run_directory.h"
@@ -83,7 +84,7 @@ void addOptions(CLI::App& app, CommandLine& line) {
         ->check(notANumberRefused())
         ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
     app.add_option("--msaa", bench.msaa, "Draw the demo frames' lit pass with this many samples a pixel, resolved")
-        ->check(CLI::IsMember({0, 2, 4, 8}));
+        ->check(CLI::IsMember(std::vector<int>(kMsaaChoices.begin(), kMsaaChoices.end())));
     app.add_flag("--overlay", line.overlay, "Draw the demo's F1 overlay over every demo frame");
     app.add_flag("--soak", line.soak, "Soak instead: every fixed step, small frames, resident memory checked");
     app.add_option("--soak-size", line.soakSizeText, "Frame size of the soak");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/flight_end.h"
+#include "frame/frame_clock.h"
 
 // A contact sheet shows at most this many frames, spread over the selection.
 constexpr std::size_t kMaxSheetFrames = 48;
@@ -33,9 +34,6 @@ std::vector<int> selectedSteps(const StepSelection& selection, int last);
 
 // At most `maxCount` of `steps`, evenly spread, first and last included.
 std::vector<int> spreadEvenly(const std::vector<int>& steps, std::size_t maxCount);
-
-// Fixed steps per second: the demo's simulation rate and the video's full rate.
-constexpr int kStepsPerSecond = 60;
 
 // Every frame to render, by ascending step: the selected steps (PNG files
 // when `writePngs`, a spread of them on the sheet when `sheet`) and, when

@@ -20,7 +20,7 @@
 #include "inspect/frame_options.h"
 #include "base/frame_size.h"
 #include "app/huge_page_restart.h"
-#include "targets/multisample_target.h"
+#include "targets/msaa_choices.h"
 #include "base/one_line.h"
 #include "output/output_dir.h"
 #include "app/run_paths.h"
@@ -132,7 +132,8 @@ struct RunLocation {
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options, bool& configGiven) {
     CLI::App app{
         "Renders fixed steps of the Skaldmark flight without a window: PNG frames, a contact sheet or a video.\n"
-        "Step s is the frame the demo shows after s fixed steps of 1/60 s (step 0: the first frame).\n"
+        "Step s is the frame the demo shows after s fixed steps of 1/" + std::to_string(kStepsPerSecond) +
+        " s (step 0: the first frame).\n"
         "Frames have the configured WINDOW_WIDTH x WINDOW_HEIGHT unless --size asks for another size.",
         "skaldmark-capture"};
     app.add_option("--config", options.config,
@@ -169,8 +170,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
         ->check(CLI::IsMember(techniqueNames()));
     app.add_option("--route", options.routeFile,
                    "Route file recorded in the demo (R with the free camera) to fly instead of the built-in one");
-    app.add_option("--msaa", options.msaa, "Samples a pixel for smooth edges: 0, 2, 4 or 8 (default: the settings')")
-        ->check(CLI::IsMember({0, 2, 4, 8}));
+    app.add_option("--msaa", options.msaa,
+                   "Samples a pixel for smooth edges: " + msaaChoicesText() + " (default: the settings')")
+        ->check(CLI::IsMember(std::vector<int>(kMsaaChoices.begin(), kMsaaChoices.end())));
     app.add_option("--supersample", options.supersample,
                    "Render each frame K times larger each way and reduce it with a Lanczos filter (1 to 4, default 1)")
         ->check(CLI::Range(1, kMaxSupersample));

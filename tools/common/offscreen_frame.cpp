@@ -6,5 +6,5 @@
 
 void renderDemoFrame(SceneDriver& driver, const OffscreenTarget& target, const FrameOptions& options) {
     ScaledRender fullSize(1.0);  // makes nothing and draws straight into the target
-    driver.renderFrame(fullSize, target.framebuffer, {target.width, target.height}, options);
+    driver.renderFrame(fullSize, {target.framebuffer, {target.width, target.height}}, options);
 }

@@ -1,14 +1,9 @@
-#include "inspect/frame_programs.h"
+#include "inspect/frame_plan.h"
 
+#include "inspect/frame_view_table.h"
 #include "objects/program_omissions.h"
 
 namespace {
-
-// Views that show a quantity the lit pass computes, without its colour.
-bool showsLitQuantity(FrameView view) {
-    return view == FrameView::Normals || view == FrameView::Lighting || view == FrameView::FogShare ||
-           view == FrameView::Overdraw;
-}
 
 // Techniques whose "off" form is the same define in the lit and the
 // reflecting programs.
@@ -28,43 +23,25 @@ void addSharedOffForms(const FrameOptions& options, std::vector<std::string>& de
             defines.push_back(form.define);
 }
 
-}  // namespace
-
-std::vector<std::string> litProgramDefines(const FrameOptions& options) {
+std::vector<std::string> litDefines(const FrameOptions& options, const FrameViewRow& view) {
     std::vector<std::string> defines;
     if (!options.uses(Technique::Shadows))
         defines.push_back(kNoShadows);
     else if (!options.uses(Technique::SoftShadows))
         defines.push_back(kExactShadows);
     addSharedOffForms(options, defines);
-    // Normals and lighting are shown where fog would hide them too.
-    if (!options.uses(Technique::Fog) || options.view == FrameView::Normals || options.view == FrameView::Lighting)
+    if (!options.uses(Technique::Fog) || view.withoutFog)
         defines.push_back(kNoFog);
     if (!options.uses(Technique::GroundDetail))
         defines.push_back(kNoDetailMap);
     if (options.multisampled())
         defines.push_back(kAlphaToCoverage);
-    switch (options.view) {
-    case FrameView::Normals:
-        defines.push_back(kShowNormals);
-        break;
-    case FrameView::Lighting:
-        defines.push_back(kShowLighting);
-        break;
-    case FrameView::FogShare:
-        defines.push_back(kShowFogShare);
-        break;
-    case FrameView::Overdraw:
-        // One per fragment, added up by blending.
-        defines.push_back(kFlatColour + " vec3(1.0)");
-        break;
-    default:
-        break;
-    }
+    if (view.shows)
+        defines.push_back(*view.shows);
     return defines;
 }
 
-std::vector<std::string> environmentProgramDefines(const FrameOptions& options) {
+std::vector<std::string> environmentDefines(const FrameOptions& options) {
     std::vector<std::string> defines;
     addSharedOffForms(options, defines);
     if (!options.uses(Technique::Fog))
@@ -72,6 +49,18 @@ std::vector<std::string> environmentProgramDefines(const FrameOptions& options) 
     return defines;
 }
 
-bool drawsReflectingObjectsLit(const FrameOptions& options) {
-    return !options.uses(Technique::Reflection) || showsLitQuantity(options.view);
+}  // namespace
+
+FramePlan planFrame(const FrameOptions& options) {
+    FramePlan plan;
+    plan.plain = options.plain();
+    if (plan.plain)
+        return plan;
+    const FrameViewRow& view = frameViewRow(options.view);
+    plan.view = options.view;
+    plan.msaa = options.multisampled() ? options.msaa : 0;
+    plan.litDefines = litDefines(options, view);
+    plan.environmentDefines = environmentDefines(options);
+    plan.reflectingObjectsLit = !options.uses(Technique::Reflection) || view.reflectingObjectsLit;
+    return plan;
 }

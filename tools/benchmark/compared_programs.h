@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "objects/program_swap.h"
 #include "objects/shader_type.h"
 
 class GameObject;
@@ -19,16 +21,16 @@ class ShadowFilter;
 // runs of one build is larger than most single changes to a program.
 // Owns the programs it builds: destroying it puts the scene's own back and
 // deletes them.
-class ProgramSwap {
+class ComparedPrograms {
 public:
     // Builds, for every object of `scene`, the lit, depth and reflecting
     // programs from `runDirectory`/Shader/ (an absolute path; with the object's
     // program omissions), and the shadow filter's program. Compile errors are printed
     // as for the scene's own programs; failure() says when one did not link.
-    ProgramSwap(Scene& scene, ShadowFilter& filter, const std::filesystem::path& runDirectory);
-    ~ProgramSwap();
-    ProgramSwap(const ProgramSwap&) = delete;
-    ProgramSwap& operator=(const ProgramSwap&) = delete;
+    ComparedPrograms(Scene& scene, ShadowFilter& filter, const std::filesystem::path& runDirectory);
+    ~ComparedPrograms();
+    ComparedPrograms(const ComparedPrograms&) = delete;
+    ComparedPrograms& operator=(const ComparedPrograms&) = delete;
 
     // True when every program built from `runDirectory` linked.
     bool ok() const { return failed.empty(); }
@@ -41,8 +43,7 @@ private:
     struct ObjectProgram {
         GameObject* object;
         ShaderType kind;
-        Shader* own;                    // the object's program
-        std::unique_ptr<Shader> built;  // the one that takes its place
+        std::unique_ptr<Shader> built;  // the one that takes the object's own place
     };
     struct FilterProgram {
         unsigned int program = 0;
@@ -53,6 +54,6 @@ private:
     std::vector<ObjectProgram> objectPrograms;
     ShadowFilter& filter;
     FilterProgram otherFilter;
-    bool swapped = false;
+    std::optional<ProgramSwap> swapped;  // while the built set draws
     std::string failed;
 };

@@ -1,4 +1,4 @@
-#include "program_swap.h"
+#include "compared_programs.h"
 
 #include <utility>
 
@@ -22,7 +22,7 @@ std::unique_ptr<Shader> twoStage(const fs::path& shaders, const char* stem,
 
 }  // namespace
 
-ProgramSwap::ProgramSwap(Scene& scene, ShadowFilter& filter, const fs::path& runDirectory) : filter(filter) {
+ComparedPrograms::ComparedPrograms(Scene& scene, ShadowFilter& filter, const fs::path& runDirectory) : filter(filter) {
     // Given absolute by the command line's handling, so the name in a message
     // says where the programs came from.
     const fs::path shaders = runDirectory / "Shader";
@@ -36,7 +36,7 @@ ProgramSwap::ProgramSwap(Scene& scene, ShadowFilter& filter, const fs::path& run
         for (auto& [kind, shader] : built) {
             if (!isLinkedProgram(shader->programId) && failed.empty())
                 failed = "a program from " + shaders.string() + " did not link";
-            objectPrograms.push_back({object, kind, object->shaders[kind], std::move(shader)});
+            objectPrograms.push_back({object, kind, std::move(shader)});
         }
     }
     otherFilter.program = twoStage(shaders, "ShadowFilter")->programId;
@@ -45,7 +45,7 @@ ProgramSwap::ProgramSwap(Scene& scene, ShadowFilter& filter, const fs::path& run
         failed = "the shadow filter from " + shaders.string() + " did not link";
 }
 
-ProgramSwap::~ProgramSwap() {
+ComparedPrograms::~ComparedPrograms() {
     if (swapped)
         swap();
     for (const ObjectProgram& entry : objectPrograms)
@@ -53,14 +53,18 @@ ProgramSwap::~ProgramSwap() {
     deleteProgram(otherFilter.program);
 }
 
-void ProgramSwap::exchangeFilterPrograms() {
+void ComparedPrograms::exchangeFilterPrograms() {
     std::swap(filter.program, otherFilter.program);
     std::swap(filter.linked, otherFilter.linked);
 }
 
-void ProgramSwap::swap() {
-    swapped = !swapped;
-    for (ObjectProgram& entry : objectPrograms)
-        entry.object->shaders[entry.kind] = swapped ? entry.built.get() : entry.own;
+void ComparedPrograms::swap() {
+    if (swapped) {
+        swapped.reset();
+    } else {
+        swapped.emplace();
+        for (ObjectProgram& entry : objectPrograms)
+            swapped->point(*entry.object, entry.kind, entry.built.get());
+    }
     exchangeFilterPrograms();
 }
