@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "image/frame_comparison.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +49,25 @@ std::string probedFrames(const fs::path& video) {
     return std::system(probe.c_str()) == 0 ? readTextFile(video.string() + ".txt") : "";
 }
 
+// The video's frames decoded to 8-bit RGB, each `width` x `height`.
+std::vector<Frame> decodedFrames(const fs::path& video, int width, int height) {
+    const fs::path raw = video.string() + ".rgb";
+    const std::string decode = "ffmpeg -nostdin -v error -i '" + video.string() +
+                               "' -f rawvideo -pix_fmt rgb24 -y '" + raw.string() + "'";
+    std::vector<Frame> frames;
+    if (std::system(decode.c_str()) != 0)
+        return frames;
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 3;
+    for (std::size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes)
+        frames.push_back(Frame{width, height, {bytes.begin() + at, bytes.begin() + at + frameBytes}});
+    return frames;
+}
+
+// How far apart two frames are: the mean over pixels of the largest channel difference.
+double distance(const Frame& a, const Frame& b) { return compareFrames(a, b, 255).meanDifference; }
+
 // A capture that fails for shard 2 the first `failures` times, then works.
 std::string flakyCapture(const TempDir& dir, int failures) {
     const fs::path script = dir / "flaky-capture";
@@ -70,6 +93,43 @@ TEST(RenderFarm, TwoShardsOnThisMachineMakeTheWholeVideo) {
     EXPECT_NE(run.err.find("passed to every shard: --last 47 --fps 30"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("renders with llvmpipe"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("missing"), std::string::npos) << run.err;
+}
+
+// The segments are joined in the order of the flight: each frame of the video
+// is the capture tool's frame of its own step (0, 2, ... 46 at 30 fps), not
+// the other segment's.
+TEST(RenderFarm, TheVideoShowsTheStepsInTheirOrder) {
+    if (!toolsPresent())
+        GTEST_SKIP() << "GNU parallel, ffmpeg and xvfb-run are optional and not all installed here";
+    TempDir dir;
+    const FarmRun run = runFarm(dir, SKALDMARK_CAPTURE_PATH);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::string steps;
+    for (int step = 0; step <= 46; step += 2)
+        steps += (steps.empty() ? "" : ",") + std::to_string(step);
+    const ToolRun capture = runProgram(SKALDMARK_CAPTURE_PATH, {"--config", (dir / "config.ini").string(), "--run-dir",
+                                                                SKALDMARK_RUN_DIR, "--steps", steps, "--out",
+                                                                (dir / "frames").string()});
+    ASSERT_EQ(capture.exitCode, 0) << capture.err;
+    std::vector<Frame> captured;
+    for (int step = 0; step <= 46; step += 2) {
+        const std::string name = "step-" + std::string(5 - std::to_string(step).size(), '0') + std::to_string(step);
+        const std::optional<Frame> frame = loadPng(dir / "frames" / (name + ".png"));
+        ASSERT_TRUE(frame) << name;
+        captured.push_back(*frame);
+    }
+
+    const std::vector<Frame> shown = decodedFrames(dir / "flight.mp4", 64, 48);
+    ASSERT_EQ(shown.size(), captured.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        // Steps a frame or two apart differ by less than the encoder's losses;
+        // the step at the same place in the other segment differs clearly
+        // (measured: 0.4 to 2.7 against 1.8 to 58).
+        const std::size_t other = (i + shown.size() / 2) % shown.size();
+        EXPECT_LT(distance(shown[i], captured[i]), distance(shown[i], captured[other]))
+            << "video frame " << i << " looks more like step " << 2 * other << " than step " << 2 * i;
+    }
 }
 
 TEST(RenderFarm, AShardThatFailsOnceIsRunAgain) {

@@ -34,10 +34,17 @@ public:
     glm::mat4 view{1};
 };
 
+// How far the main camera has played its route, advanced once per fixed
+// step. One record, so that a kept step restores all of it.
+struct RoutePlayback {
+    uint32_t positionIndex = 0;
+    uint32_t directionIndex = 0;
+};
+
 // The viewer's camera: carries the recorded route and projects with the
 // aspect ratio of the framebuffer it is handed (followFramebuffer), or of the
 // configured WINDOW_WIDTH x WINDOW_HEIGHT until one is handed.
-class MainCamera : public Camera {
+class MainCamera : public Camera, public RoutePlayback {
 public:
     MainCamera();
     glm::mat4 projectionMatrix() override;
@@ -46,9 +53,7 @@ public:
     void followFramebuffer(int width, int height);
 
     std::vector<glm::vec3> positionKeys, positionPath;
-    uint32_t positionIndex = 0;
     std::vector<glm::vec3> directionKeys, directionPath;
-    uint32_t directionIndex = 0;
     float fov = 50;
     float framebufferAspect = 0;  // 0: none handed, the configured aspect
 };

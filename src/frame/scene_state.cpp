@@ -1,27 +1,18 @@
 #include "frame/scene_state.h"
 
-#include "camera/camera.h"
 #include "frame/flight_end.h"
-#include "lighting/light.h"
-#include "objects/fog_drift.h"
-#include "objects/game_object.h"
 #include "scene/scene.h"
 
 SceneState SceneState::capture(const Scene& scene) {
     SceneState state;
     state.objects_.reserve(scene.gameObjects.size());
     for (const GameObject* object : scene.gameObjects)
-        state.objects_.push_back(
-            {object->modelMatrix, object->position, object->pathIndex, object->cullBox, *object->boundingBox});
+        state.objects_.push_back({*object, *object->boundingBox});
     for (const PointLight* light : *scene.pointLights)
-        state.lightPositions_.push_back(light->position);
-    state.cameraPosition_ = mainCamera.position;
-    state.cameraFront_ = mainCamera.front;
-    state.positionIndex_ = mainCamera.positionIndex;
-    state.directionIndex_ = mainCamera.directionIndex;
-    state.fogDensity_ = fogDensity;
-    state.fogThinning_ = fogThinning;
-    state.fogThickening_ = fogThickening;
+        state.lights_.push_back(*light);
+    state.route_ = mainCamera;
+    state.routePose_ = {mainCamera.position, mainCamera.front};
+    state.fog_ = fogDrift;
     state.endReached_ = endReached;
     return state;
 }
@@ -29,23 +20,16 @@ SceneState SceneState::capture(const Scene& scene) {
 void SceneState::restore(Scene& scene) const {
     for (std::size_t i = 0; i < objects_.size() && i < scene.gameObjects.size(); ++i) {
         GameObject& object = *scene.gameObjects[i];
-        const ObjectState& kept = objects_[i];
-        object.modelMatrix = kept.modelMatrix;
-        object.position = kept.position;
-        object.pathIndex = kept.pathIndex;
-        object.cullBox = kept.cullBox;
-        *object.boundingBox = kept.box;
+        static_cast<ObjectStepState&>(object) = objects_[i].step;
+        *object.boundingBox = objects_[i].box;
     }
-    for (std::size_t i = 0; i < lightPositions_.size() && i < scene.pointLights->size(); ++i)
-        (*scene.pointLights)[i]->position = lightPositions_[i];
+    for (std::size_t i = 0; i < lights_.size() && i < scene.pointLights->size(); ++i)
+        *(*scene.pointLights)[i] = lights_[i];
+    static_cast<RoutePlayback&>(mainCamera) = route_;
     if (!mainCamera.positionPath.empty())
-        mainCamera.position = cameraPosition_;
+        mainCamera.position = routePose_.position;
     if (!mainCamera.directionPath.empty())
-        mainCamera.front = cameraFront_;
-    mainCamera.positionIndex = positionIndex_;
-    mainCamera.directionIndex = directionIndex_;
-    fogDensity = fogDensity_;
-    fogThinning = fogThinning_;
-    fogThickening = fogThickening_;
+        mainCamera.front = routePose_.front;
+    fogDrift = fog_;
     endReached = endReached_;
 }

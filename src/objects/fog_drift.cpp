@@ -1,8 +1,9 @@
 #include "objects/fog_drift.h"
 
-float fogDensity = kInitialFogDensity;
-bool fogThinning = false;
-bool fogThickening = false;
+FogDrift fogDrift;
+float& fogDensity = fogDrift.density;
+bool& fogThinning = fogDrift.thinning;
+bool& fogThickening = fogDrift.thickening;
 
 void updateFog(glm::vec3 p) {
     const double x = p.x;
@@ -20,7 +21,5 @@ void updateFog(glm::vec3 p) {
 }
 
 void resetFogDrift() {
-    fogDensity = kInitialFogDensity;
-    fogThinning = false;
-    fogThickening = false;
+    fogDrift = FogDrift{};
 }

@@ -51,8 +51,8 @@ Shader* buildObjectProgram(ShaderType kind, const ProgramOmissions& omissions,
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
                        DirectionalLight* directionalLight, const ProgramOmissions& omissions)
-    : programOmissions(omissions), camera(camera), position(position), pointLights(pointLights),
-      directionalLight(directionalLight) {
+    : programOmissions(omissions), camera(camera), pointLights(pointLights), directionalLight(directionalLight) {
+    this->position = position;
     boundingBox = new BoundingBox();
     boundingBox->program = Shader("Shader/boundingBox.vert", "Shader/boundingBox.frag").programId;
 

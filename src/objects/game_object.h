@@ -22,10 +22,26 @@ class Shader;
 Shader* buildObjectProgram(ShaderType kind, const ProgramOmissions& omissions,
                            const std::vector<std::string>& extra = {});
 
+// Everything a fixed step writes on an object: its placement and how far
+// along its path it is. One record, so that keeping and restoring a step
+// copies all of it and a field added here is never left behind.
+struct ObjectStepState {
+    glm::vec3 position{0.0f};
+    unsigned int pathIndex = 0;
+    glm::mat4 scaleMatrix{1.0f};
+    glm::mat4 rotationMatrix{1.0f};
+    glm::mat4 translationMatrix{1.0f};
+    glm::mat4 modelMatrix{1.0f};
+    // The model's extents carried through modelMatrix, in world space. Each
+    // copy keeps its own, so instances drawn from one source never move each
+    // other's. Before the model's extents are known it is the object's origin.
+    WorldBox cullBox;
+};
+
 // Base of every drawable object: its own programs (one per ShaderType), its
 // model, an accumulated model matrix, a culling box and an optional path
 // that it steps along once per simulation step.
-class GameObject {
+class GameObject : public ObjectStepState {
 public:
     // `omissions` name the code the lit and depth passes' programs leave out
     // for this object (program_omissions.h); none gives the whole programs.
@@ -64,21 +80,11 @@ public:
     ProgramOmissions programOmissions;
     unsigned int environmentCubeMap = 0;
     std::vector<glm::vec3> pathPoints;
-    unsigned int pathIndex = 0;
     BoundingBox* boundingBox = nullptr;
     Camera* camera = nullptr;
     Model* model = nullptr;
-    glm::vec3 position{0.0f};
     std::vector<PointLight*>* pointLights = nullptr;
     DirectionalLight* directionalLight = nullptr;
-    glm::mat4 scaleMatrix{1.0f};
-    glm::mat4 rotationMatrix{1.0f};
-    glm::mat4 translationMatrix{1.0f};
-    glm::mat4 modelMatrix{1.0f};
-    // The model's extents carried through modelMatrix, in world space. Each
-    // copy keeps its own, so instances drawn from one source never move each
-    // other's. Before the model's extents are known it is the object's origin.
-    WorldBox cullBox;
 
 protected:
     // Imports the model and grows the box to its bounds (model coordinates).

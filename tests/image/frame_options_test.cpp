@@ -343,6 +343,36 @@ int pixelsOfColour(const Frame& frame, int r, int g, int b, int tolerance) {
     return count;
 }
 
+// The fragments counted at a pixel of the overdraw view: the count (1 to 8,
+// 8 for more) whose colour on the ramp of Shader/OverdrawRamp.fs is nearest; 0 for black.
+int overdrawCount(const unsigned char* p) {
+    if (isColour(p, 0, 0, 0, 0))
+        return 0;
+    const glm::vec3 ramp[6] = {{0.05f, 0.1f, 0.5f}, {0.0f, 0.6f, 0.9f}, {0.1f, 0.8f, 0.2f},
+                               {1.0f, 0.9f, 0.1f},  {1.0f, 0.2f, 0.05f}, {1.0f, 1.0f, 1.0f}};
+    int best = 1;
+    float nearest = 1e9f;
+    for (int count = 1; count <= 8; ++count) {
+        const float x = (count - 1) / 7.0f * 5.0f;
+        const int low = std::min(static_cast<int>(x), 4);
+        const glm::vec3 colour = glm::mix(ramp[low], ramp[low + 1], x - static_cast<float>(low)) * 255.0f;
+        const float distance = glm::length(colour - glm::vec3(p[0], p[1], p[2]));
+        if (distance < nearest) {
+            nearest = distance;
+            best = count;
+        }
+    }
+    return best;
+}
+
+// The share of the frame's pixels that show `least` fragments or more.
+double shareWithAtLeast(const Frame& view, int least) {
+    int count = 0;
+    for (std::size_t i = 0; i < view.rgb.size(); i += 3)
+        count += overdrawCount(&view.rgb[i]) >= least;
+    return static_cast<double>(count) / (view.width * view.height);
+}
+
 TEST_F(FrameOptionsTest, EachViewShowsWhatItNames) {
     const Frame& plain = *plain_;
     const ViewCase cases[] = {
@@ -394,6 +424,10 @@ TEST_F(FrameOptionsTest, EachViewShowsWhatItNames) {
              // the shield over the meadow at least two, above the ramp's first colour.
              EXPECT_EQ(pixelsOfColour(view, 0, 0, 0, 0), 0);
              EXPECT_GT(kWidth * kHeight - pixelsOfColour(view, 13, 26, 128, 1), 1000);
+             // Hidden fragments do not count, so few pixels show three or more.
+             // Measured here: 0.8 % of the pixels; counting the fragments hidden behind
+             // nearer ones as well gives 2.8 %.
+             EXPECT_LT(shareWithAtLeast(view, 3), 0.015);
          }},
     };
     for (const ViewCase& c : cases) {
@@ -402,6 +436,36 @@ TEST_F(FrameOptionsTest, EachViewShowsWhatItNames) {
         keep(view, "view-" + std::string(frameViewName(c.view)));
         c.check(view);
     }
+}
+
+// The reflecting sphere is drawn with programs of its own, which fog off
+// must reach too. Fog shows on it from afar, where it is a few pixels wide:
+// seen from there through a narrow lens, it fills the middle of the frame.
+TEST_F(FrameOptionsTest, FogOffReachesTheReflectingSphere) {
+    const glm::vec3 position = mainCamera.position, front = mainCamera.front;
+    const float fov = mainCamera.fov;
+    const WorldBox box = driver_->scene->environmentObjects->front()->cullBox;
+    const glm::vec3 centre = (box.min + box.max) * 0.5f;
+    mainCamera.position = centre + glm::normalize(glm::vec3(0.3f, 1.0f, 0.5f)) * 35.0f;
+    mainCamera.front = glm::normalize(centre - mainCamera.position);
+    mainCamera.fov = 6.0f;
+    const Frame fogged = render({});
+    const Frame clear = render(switchedOff(Technique::Fog));
+    const Area sphere = screenArea(box);
+    mainCamera.position = position;
+    mainCamera.front = front;
+    mainCamera.fov = fov;
+    keep(fogged, "sphere-fogged");
+    keep(clear, "sphere-without-fog");
+
+    // The middle half of the sphere's square: sphere only, no background.
+    const int w = sphere.right - sphere.left, h = sphere.bottom - sphere.top;
+    const Area middle{sphere.left + w / 4, sphere.top + h / 4, sphere.right - w / 4, sphere.bottom - h / 4};
+    const int pixels = (middle.right - middle.left) * (middle.bottom - middle.top);
+    ASSERT_GT(pixels, 400) << "the sphere is too small in the frame to judge";
+    // Measured: fog off changes every pixel there, darkening the sphere by 2.3 levels on average.
+    EXPECT_GT(changedPixels(fogged, clear, middle, 0), pixels * 9 / 10) << "fog off left the sphere fogged";
+    EXPECT_GT(meanLuma(fogged, middle), meanLuma(clear, middle) + 1.0) << "fog off left the sphere fogged";
 }
 
 }  // namespace

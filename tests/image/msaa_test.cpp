@@ -232,6 +232,31 @@ TEST_F(Msaa, TheScreenshotIsTheResolvedFrame) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A count beyond what the driver offers is lowered to its limit, said so,
+// and drawn as the limit draws: asked for as it is, the target could not be
+// made and the frame would be the clear colour and GL errors.
+TEST_F(Msaa, ACountAboveTheDriversLimitIsLoweredToIt) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    ASSERT_GT(most, 1);
+    testing::internal::CaptureStdout();
+    const int lowered = msaaWithinDriverLimit(most * 2);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lowered, most);
+    EXPECT_EQ(said, "MSAA " + std::to_string(most * 2) + " is more than this driver offers; using " +
+                        std::to_string(most) + "\n");
+
+    driver_.stepTo(700);
+    testing::internal::CaptureStderr();
+    const Frame above = frame(lowered);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("OpenGL error"), std::string::npos) << errors;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(driver_.msaaSamples(), most);
+    EXPECT_TRUE(above.rgb == frame(most).rgb);
+    EXPECT_FALSE(above.rgb == frame(0).rgb);
+}
+
 TEST(MsaaChoice, TakesZeroTwoFourOrEightWrittenPlainly) {
     const struct {
         const char* text;

@@ -102,6 +102,35 @@ TEST_F(PassTimes, EveryPassTakesTimeInBothMeasures) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Read straight after its frame, before the renderer can have finished it, a
+// frame has queries still out: it is reported only once all of them came
+// back, never with the missing passes as 0.
+TEST_F(PassTimes, AFrameIsReportedOnlyOnceAllItsQueriesCameBack) {
+    ScaledRender scaled(1.0);
+    PassTimer timer(true, false);
+    const FramePass timed[] = {FramePass::ShadowDepth, FramePass::ShadowFilter, FramePass::Lit,
+                               FramePass::EnvironmentObjects};
+    const auto expectWhole = [&](const PassDurations& reported, const char* when) {
+        if (reported.total() == 0.0)
+            return;  // none reported yet
+        for (FramePass pass : timed)
+            EXPECT_GT(reported[pass], 0.0) << framePassName(pass) << ", " << when;
+    };
+    bool someStillOut = false;
+    for (int frames = 0; frames < 20 && !someStillOut; ++frames) {
+        frame(scaled, &timer);
+        timer.collect();
+        someStillOut = timer.queriesInFlight() > 0;
+        expectWhole(timer.queried(), "read at once");
+    }
+    ASSERT_TRUE(someStillOut) << "every query had come back at once, so nothing here was held back";
+    glFinish();
+    timer.collect();
+    EXPECT_EQ(timer.queriesInFlight(), 0);
+    ASSERT_GT(timer.queried().total(), 0.0);
+    expectWhole(timer.queried(), "after glFinish");
+}
+
 // The default frame is the frame of old, call for call: no timer, no timing.
 TEST_F(PassTimes, OnlyATimerMakesTimingCallsAndNoneChangesThePicture) {
     ScaledRender scaled(1.0);

@@ -63,8 +63,14 @@ protected:
         runDir_.reset();
     }
 
+    // A frame as the demo draws it, which must raise no GL error: a rebuilt
+    // program drawn with another program's uniform locations would.
     Frame frame() {
+        testing::internal::CaptureStderr();
         renderDemoFrame(driver_, target_);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.find("OpenGL error"), std::string::npos) << errors;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return target_.read();
     }
 

@@ -86,6 +86,21 @@ TEST_F(Timeline, OneStepForwardThenBackGivesTheSameFrame) {
     }
 }
 
+// A camera without a route (the free or still camera) is where the viewer
+// put it: a jump back restores the scene around it, never its pose.
+TEST_F(Timeline, AJumpBackLeavesACameraWithoutARouteWhereItIs) {
+    mainCamera.positionPath.clear();
+    mainCamera.directionPath.clear();
+    driver_.stepTo(600);
+    const glm::vec3 position(12.0f, 7.0f, -30.0f), front(0.0f, 0.0f, -1.0f);
+    mainCamera.position = position;
+    mainCamera.front = front;
+    driver_.stepTo(100);
+    EXPECT_EQ(driver_.stepsTaken(), 100ul);
+    EXPECT_EQ(mainCamera.position, position);
+    EXPECT_EQ(mainCamera.front, front);
+}
+
 // Not a limit, a figure for docs/performance.md: the longest jump's state
 // change (back from the end to the end again) on this machine.
 TEST_F(Timeline, ReportsTheLongestJumpsTime) {
