@@ -15,7 +15,6 @@
 #include "frame_comparison.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
-#include "headless_demo.h"
 #include "offscreen_frame.h"
 #include "targets/offscreen_target.h"
 #include "quick_scene.h"
@@ -70,13 +69,14 @@ protected:
     void SetUp() override {
         runDir_.emplace(SKALDMARK_RUN_DIR);
         std::string error;
-        ASSERT_NE(startQuickScene(driver_, kWidth, kHeight, error), nullptr) << error;
+        driver_ = startQuickScene(kWidth, kHeight, error);
+        ASSERT_NE(driver_, nullptr) << error;
         ASSERT_TRUE(window_.create(kWidth, kHeight, error)) << error;
         ASSERT_TRUE(full_.create(kWidth, kHeight, error)) << error;
     }
-    void TearDown() override { stopHeadlessDemo(driver_); }
+    void TearDown() override { resetProcessState(); }
 
-    void stepTo(int step) { driver_.stepTo(static_cast<unsigned long>(step)); }
+    void stepTo(int step) { driver_->stepTo(static_cast<unsigned long>(step)); }
 
     // One frame as the demo's loop draws it, into the stand-in window
     // cleared to `marker` first, so that what nothing draws shows.
@@ -84,13 +84,13 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        driver_.renderFrame(scaled, window_.framebuffer, {kWidth, kHeight});
+        driver_->renderFrame(scaled, window_.framebuffer, {kWidth, kHeight});
         return window_.read();
     }
 
     Frame fullFrame() {
-        driver_.litSize.reset();
-        renderDemoFrame(driver_, full_);
+        driver_->litSize.reset();
+        renderDemoFrame(*driver_, full_);
         return full_.read();
     }
 
@@ -101,7 +101,7 @@ protected:
     }
 
     std::optional<ScopedWorkingDirectory> runDir_;
-    SceneDriver driver_;
+    SceneDriver* driver_ = nullptr;  // the process's shared scene
     OffscreenTarget window_, full_;
 };
 
@@ -112,8 +112,8 @@ TEST_F(RenderScale, AtOneTheFrameIsTheFullFrameByteForByte) {
     const Frame frame = demoFrame(scaled);
     EXPECT_FALSE(scaled.active());
     EXPECT_EQ(scaled.framebuffer(), 0u) << "an offscreen target was made at scale 1";
-    EXPECT_EQ(driver_.litFramebuffer, window_.framebuffer);
-    EXPECT_FALSE(driver_.litSize);
+    EXPECT_EQ(driver_->litFramebuffer, window_.framebuffer);
+    EXPECT_FALSE(driver_->litSize);
     EXPECT_TRUE(frame.rgb == full.rgb) << "the frame at scale 1 is not the full frame";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -153,22 +153,22 @@ TEST_F(RenderScale, AtOneHalfTheWindowIsFilledWithTheFrameShrunk) {
 
 TEST_F(RenderScale, TheTargetFollowsTheWindowsSize) {
     ScaledRender scaled(0.75);
-    scaled.bindForScene(driver_, {320, 180});
+    scaled.bindForScene(*driver_, {320, 180});
     const unsigned int first = scaled.framebuffer();
     EXPECT_EQ(scaled.size().width, 240);
     EXPECT_EQ(scaled.size().height, 135);
     // A target deleted and made again may get the same name back; a label
     // stays with the object only.
     glObjectLabel(GL_FRAMEBUFFER, first, -1, "first target");
-    scaled.bindForScene(driver_, {320, 180});
+    scaled.bindForScene(*driver_, {320, 180});
     char label[32] = "";
     glGetObjectLabel(GL_FRAMEBUFFER, scaled.framebuffer(), sizeof label, nullptr, label);
     EXPECT_STREQ(label, "first target") << "made again for the same size";
-    scaled.bindForScene(driver_, {101, 7});
+    scaled.bindForScene(*driver_, {101, 7});
     EXPECT_EQ(scaled.size().width, 76);
     EXPECT_EQ(scaled.size().height, 5);
-    EXPECT_EQ(driver_.litSize->width, 76);
-    EXPECT_EQ(driver_.litFramebuffer, scaled.framebuffer());
+    EXPECT_EQ(driver_->litSize->width, 76);
+    EXPECT_EQ(driver_->litFramebuffer, scaled.framebuffer());
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
