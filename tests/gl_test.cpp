@@ -3,33 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <string>
 #include <utility>
 #include <vector>
 
-namespace {
-
-GLFWwindow* createHiddenContext() {
-    if (!glfwInit())
-        return nullptr;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* created = glfwCreateWindow(64, 64, "skaldmark-test", nullptr, nullptr);
-    if (!created) {
-        glfwTerminate();
-        return nullptr;
-    }
-    glfwMakeContextCurrent(created);
-    if (!gladLoadGL(glfwGetProcAddress)) {
-        glfwTerminate();
-        return nullptr;
-    }
-    glEnable(GL_DEPTH_TEST);
-    return created;
-}
-
-}  // namespace
+#include "app/gl_context.h"
 
 GLFWwindow* testContextWindow() {
     static GLFWwindow* window = [] () -> GLFWwindow* {
@@ -39,7 +17,8 @@ GLFWwindow* testContextWindow() {
         // A busy virtual display has been seen to refuse a context now and
         // then while many test processes start at once; try a few times.
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (GLFWwindow* created = createHiddenContext())
+            std::string error;
+            if (GLFWwindow* created = openHiddenContext(64, 64, "skaldmark-test", error))
                 return created;
             std::this_thread::sleep_for(std::chrono::milliseconds(250 << attempt));
         }

@@ -26,6 +26,7 @@
 #include "ui/progress_line.h"
 #include "targets/scaled_render.h"
 #include "app/run_paths.h"
+#include "app/startup.h"
 #include "frame/scene_driver.h"
 #include "ui/shader_reload.h"
 #include "ui/timeline.h"
@@ -59,18 +60,36 @@ void reloadShaders(ShaderReload& reload, Controls& controls, SceneDriver& driver
         controls.overlayShown = true;
 }
 
-// Builds the scene and its reflections with the loading screen up; false
-// when the window was closed or Escape pressed meanwhile.
-bool buildWithProgress(SceneDriver& driver) {
-    LoadingScreen loading(window);
-    ProgressLine line;
-    const bool built = driver.buildScene([&](int done, int total) {
-        line.show(done, total);
-        return loading.show(done, total);
-    });
-    if (built)
-        driver.captureEnvironments();
-    return built;
+// The window, the route, the scene and its reflections, with the loading
+// screen up meanwhile; Escape or closing the window stops the build. The
+// shader files are watched from before the programs are first built, so no
+// save is missed.
+Startup startWithLoadingScreen(SceneDriver& driver, const DemoStart& start, std::optional<ShaderReload>& reload) {
+    std::optional<LoadingScreen> loading;
+    std::optional<ProgressLine> line;
+    StartupRequest request;
+    request.context = ContextKind::Window;
+    request.size = {WINDOW_WIDTH, WINDOW_HEIGHT};
+    request.title = "Skaldmark-Demo";
+    request.route = start.route;
+    request.windowOpened = [&](GLFWwindow* opened) {
+        window = opened;
+        glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+        // On a HiDPI screen the framebuffer is larger than the window from the start.
+        glfwGetFramebufferSize(window, &windowFramebuffer.width, &windowFramebuffer.height);
+        driver.followFramebuffer(windowFramebuffer);
+        loading.emplace(window);
+        line.emplace();
+    };
+    request.reached = [&](StartupMilestone milestone) {
+        if (milestone == StartupMilestone::Context)
+            reload.emplace("Shader", !start.paths.installed);
+    };
+    request.progress = [&](int done, int total) {
+        line->show(done, total);
+        return loading->show(done, total);
+    };
+    return startUp(driver, request);
 }
 
 // Runs frames until the window is asked to close. What it makes (the
@@ -153,48 +172,19 @@ int main(int argc, char** argv) {
     if (start.exitNow)
         return *start.exitNow;
 
-    startupProfile().enter("window and context");
-    if (!glfwInit()) {
-        std::cout << "Failed to init glfw" << std::endl;
-        waitForKeyPressIfInteractive();
-        std::exit(-1);
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-
-    GLFWmonitor* monitor = FULLSCREEN ? glfwGetPrimaryMonitor() : nullptr;
-    window = windowSizeFits(WINDOW_WIDTH, WINDOW_HEIGHT)
-                 ? glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "Skaldmark-Demo", monitor, nullptr)
-                 : nullptr;
-    if (!window) {
-        std::cout << "Failed to create GLFW window" << std::endl;
-        glfwTerminate();
-        return -1;
-    }
-    glfwMakeContextCurrent(window);
-    glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
-    // On a HiDPI screen the framebuffer is larger than the window from the start.
-    glfwGetFramebufferSize(window, &windowFramebuffer.width, &windowFramebuffer.height);
-
     SceneDriver driver;
-    driver.followFramebuffer(windowFramebuffer);
-    {
-        StartupStage stage("route interpolation");
-        driver.prepareCameraPaths(start.route);
-    }
-
-    if (!gladLoadGL(glfwGetProcAddress)) {
-        std::cout << "Failed to initialize GLAD" << std::endl;
+    std::optional<ShaderReload> reload;
+    const Startup startup = startWithLoadingScreen(driver, start, reload);
+    if (startup.problem != ContextProblem::None) {
+        std::cout << startup.error << std::endl;
+        if (startup.problem == ContextProblem::NoGlfw) {
+            waitForKeyPressIfInteractive();
+            std::exit(-1);
+        }
         return -1;
     }
-    glEnable(GL_DEPTH_TEST);
-    startupProfile().leave();
-
-    // Watched from before the programs are first built, so no save is missed.
-    ShaderReload reload("Shader", !start.paths.installed);
-    if (buildWithProgress(driver))
-        runFrameLoop(driver, reload, start.paths.outputDir, start.startupProfile);
+    if (startup.built)
+        runFrameLoop(driver, *reload, start.paths.outputDir, start.startupProfile);
 
     glfwTerminate();
     driver.shutdown();

@@ -1,8 +1,8 @@
 // Tier 4: frames of the flight rendered headlessly with the demo's own passes,
 // checked against committed references and by invariants that hold on any
 // driver. One test per variant (the full set, and the quick set in
-// tests/references/quick) builds its scene once and renders every frame in
-// step order, so the start-up is paid once per variant.
+// tests/references/quick) renders every frame in step order from the
+// process's shared scene of that variant (see shared_scene.h).
 //
 // The references come from Mesa's llvmpipe with LP_NATIVE_VECTOR_WIDTH=128
 // (set by tests/CMakeLists.txt and scripts/refresh-references): llvmpipe
@@ -12,7 +12,6 @@
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +26,8 @@
 #include "frame_comparison.h"
 #include "frame_measures.h"
 #include "frame_writer.h"
-#include "headless_context.h"
 #include "offscreen_frame.h"
+#include "shared_scene.h"
 #include "targets/offscreen_target.h"
 #include "test_support.h"
 
@@ -215,11 +214,9 @@ TEST_P(FlightFrames, MatchReferencesAndHoldInvariants) {
     loadFlightSettings(settingsDir.path(), kFrameWidth, kFrameHeight, variant.quickRender);
     ScopedWorkingDirectory runDir(SKALDMARK_RUN_DIR);
 
-    SceneDriver driver;
-    driver.prepareCameraPaths();
     std::string error;
-    ASSERT_NE(openHiddenContext(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-image-tests", error), nullptr) << error;
-    ilInit();
+    SceneDriver* driver = sharedScene(error);
+    ASSERT_NE(driver, nullptr) << error;
     // Names the driver and its vector width in the log, for reading a mismatch.
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::cout << "Rendering with " << renderer << std::endl;
@@ -228,15 +225,13 @@ TEST_P(FlightFrames, MatchReferencesAndHoldInvariants) {
             << "references are made with llvmpipe at 128 bits (LP_NATIVE_VECTOR_WIDTH=128), not " << renderer
             << "; use scripts/refresh-references";
     }
-    driver.buildScene();
-    driver.captureEnvironments();
     OffscreenTarget target;
     ASSERT_TRUE(target.create(WINDOW_WIDTH, WINDOW_HEIGHT, error)) << error;
 
     const fs::path referenceDir = fs::path(SKALDMARK_REFERENCE_DIR) / variant.referenceSubdirectory;
     for (const FlightFrame& planned : *variant.frames) {
-        driver.stepTo(static_cast<unsigned long>(planned.step));
-        renderDemoFrame(driver, target);
+        driver->stepTo(static_cast<unsigned long>(planned.step));
+        renderDemoFrame(*driver, target);
         const Frame frame = target.read();
 
         const bool invariantsHeld = checkInvariants(frame, planned);
@@ -249,8 +244,6 @@ TEST_P(FlightFrames, MatchReferencesAndHoldInvariants) {
         else
             checkAgainstReference(frame, planned.step, referenceFile, mismatchDirectory(variant));
     }
-    glfwTerminate();
-    driver.shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FlightFrames, testing::ValuesIn(kVariants),
@@ -270,22 +263,16 @@ TEST(MountainSkyline, TurnsOftenWhereTheFlightLooksAtTheRanges) {
     TempDir settingsDir;
     loadFlightSettings(settingsDir.path(), kWidth, kHeight, 0);
     ScopedWorkingDirectory runDir(SKALDMARK_RUN_DIR);
-    SceneDriver driver;
-    driver.prepareCameraPaths();
     std::string error;
-    ASSERT_NE(openHiddenContext(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-image-tests", error), nullptr) << error;
-    ilInit();
-    driver.buildScene();
-    driver.captureEnvironments();
+    SceneDriver* driver = sharedScene(error);
+    ASSERT_NE(driver, nullptr) << error;
     OffscreenTarget target;
     ASSERT_TRUE(target.create(WINDOW_WIDTH, WINDOW_HEIGHT, error)) << error;
     for (int step : steps) {
-        driver.stepTo(static_cast<unsigned long>(step));
-        renderDemoFrame(driver, target);
+        driver->stepTo(static_cast<unsigned long>(step));
+        renderDemoFrame(*driver, target);
         const int turns = curveTurns(skylineRows(target.read(), kFogGrey), kMinRise);
         std::cout << stepName(step) << ": the skyline turns " << turns << " times" << std::endl;
         EXPECT_GE(turns, kMinSkylineTurns) << stepName(step) << ": the mountains' skyline has been smoothed";
     }
-    glfwTerminate();
-    driver.shutdown();
 }

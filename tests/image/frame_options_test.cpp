@@ -5,7 +5,6 @@
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 
 #include <glm/glm.hpp>
 
@@ -21,9 +20,10 @@
 #include "camera/camera.h"
 #include "frame_measures.h"
 #include "frame_writer.h"
-#include "headless_context.h"
+#include "headless_demo.h"
 #include "objects/game_object.h"
 #include "offscreen_frame.h"
+#include "shared_scene.h"
 #include "targets/offscreen_target.h"
 #include "scene/scene.h"
 #include "test_support.h"
@@ -140,29 +140,18 @@ Area screenArea(const WorldBox& box) {
 class FrameOptionsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        resetProcessState();
-        WINDOW_WIDTH = kWidth;
-        WINDOW_HEIGHT = kHeight;
+        beginHeadlessDemo(kWidth, kHeight);
         QUICK_RENDER = 0;
         runDir_ = new ScopedWorkingDirectory(SKALDMARK_RUN_DIR);
-        driver_ = new SceneDriver();
-        testing::internal::CaptureStdout();
-        driver_->prepareCameraPaths();
         std::string error;
-        ASSERT_NE(openHiddenContext(kWidth, kHeight, "skaldmark-image-tests", error), nullptr) << error;
-        ilInit();
-        driver_->buildScene();
-        driver_->captureEnvironments();
-        testing::internal::GetCapturedStdout();
+        driver_ = sharedScene(error);
+        ASSERT_NE(driver_, nullptr) << error;
         target_ = new OffscreenTarget();
         ASSERT_TRUE(target_->create(kWidth, kHeight, error)) << error;
         driver_->stepTo(kStep);
         plain_ = new Frame(render({}));
     }
     static void TearDownTestSuite() {
-        glfwTerminate();
-        driver_->shutdown();
         resetProcessState();
         delete runDir_;
     }

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 
 #include <cstdlib>
 
 #include "app/config.h"
+#include "app/startup.h"
 #include "frame/scene_driver.h"
-#include "headless_context.h"
+#include "shared_scene.h"
 #include "test_support.h"
 
 void beginHeadlessDemo(int width, int height) {
@@ -20,17 +20,15 @@ void beginHeadlessDemo(int width, int height) {
 }
 
 std::string startHeadlessDemo(SceneDriver& driver) {
+    releaseSharedScene();
+    StartupRequest request;
+    request.size = {WINDOW_WIDTH, WINDOW_HEIGHT};
+    request.title = "skaldmark-image-tests";
     testing::internal::CaptureStdout();
-    driver.prepareCameraPaths();
-    std::string error;
-    if (!openHiddenContext(WINDOW_WIDTH, WINDOW_HEIGHT, "skaldmark-image-tests", error)) {
-        testing::internal::GetCapturedStdout();
-        return error.empty() ? "no hidden context" : error;
-    }
-    ilInit();
-    driver.buildScene();
-    driver.captureEnvironments();
+    const Startup startup = startUp(driver, request);
     testing::internal::GetCapturedStdout();
+    if (!startup.window)
+        return startup.error.empty() ? "no hidden context" : startup.error;
     return {};
 }
 

@@ -4,7 +4,6 @@
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,8 +18,9 @@
 #include "frame_comparison.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
-#include "headless_context.h"
+#include "headless_demo.h"
 #include "offscreen_frame.h"
+#include "shared_scene.h"
 #include "targets/offscreen_target.h"
 #include "test_support.h"
 
@@ -101,31 +101,19 @@ FrameDifference differenceAwayFromEdges(const Frame& frame, const Frame& single,
 class Msaa : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        resetProcessState();
-        WINDOW_WIDTH = kWidth;
-        WINDOW_HEIGHT = kHeight;
+        beginHeadlessDemo(kWidth, kHeight);
         runDir_.emplace(SKALDMARK_RUN_DIR);
-        testing::internal::CaptureStdout();
-        driver_.prepareCameraPaths();
         std::string error;
-        ASSERT_NE(openHiddenContext(kWidth, kHeight, "skaldmark-image-tests", error), nullptr) << error;
-        ilInit();
-        driver_.buildScene();
-        driver_.captureEnvironments();
-        testing::internal::GetCapturedStdout();
+        driver_ = sharedScene(error);
+        ASSERT_NE(driver_, nullptr) << error;
         ASSERT_TRUE(target_.create(kWidth, kHeight, error)) << error;
     }
-    void TearDown() override {
-        glfwTerminate();
-        driver_.shutdown();
-        resetProcessState();
-    }
+    void TearDown() override { resetProcessState(); }
 
     Frame frame(int samples) {
         FrameOptions options;
         options.msaa = samples;
-        renderDemoFrame(driver_, target_, options);
+        renderDemoFrame(*driver_, target_, options);
         return target_.read();
     }
 
@@ -136,7 +124,7 @@ protected:
     }
 
     std::optional<ScopedWorkingDirectory> runDir_;
-    SceneDriver driver_;
+    SceneDriver* driver_ = nullptr;  // the process's shared scene
     OffscreenTarget target_;
 };
 
@@ -151,10 +139,10 @@ constexpr double kMaxFlatMean = 0.1;
 constexpr double kMaxFlatFractionOverLimit = 0.002;
 
 TEST_F(Msaa, FourSamplesSmoothTheSkylineAndLeaveFlatAreasAlone) {
-    driver_.stepTo(kSkylineStep);
+    driver_->stepTo(kSkylineStep);
     const Frame single = frame(0);
     const Frame smooth = frame(4);
-    EXPECT_EQ(driver_.msaaSamples(), 4);
+    EXPECT_EQ(driver_->msaaSamples(), 4);
     keep(single, "msaa-0");
     keep(smooth, "msaa-4");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -174,10 +162,10 @@ TEST_F(Msaa, FourSamplesSmoothTheSkylineAndLeaveFlatAreasAlone) {
 }
 
 TEST_F(Msaa, WithoutSamplesTheFrameMakesNoTargetAndStaysByteForByte) {
-    driver_.stepTo(700);
+    driver_->stepTo(700);
     const Frame before = frame(0);
-    EXPECT_FALSE(driver_.multisample) << "a multisampled target was made for MSAA 0";
-    EXPECT_EQ(driver_.msaaSamples(), 0);
+    EXPECT_FALSE(driver_->multisample) << "a multisampled target was made for MSAA 0";
+    EXPECT_EQ(driver_->msaaSamples(), 0);
     frame(4);
     EXPECT_TRUE(frame(0).rgb == before.rgb) << "a frame with MSAA left the next one without it changed";
 }
@@ -186,36 +174,36 @@ TEST_F(Msaa, WithoutSamplesTheFrameMakesNoTargetAndStaysByteForByte) {
 // for they are drawn as without it, and the plain frame after them still
 // gets its samples.
 TEST_F(Msaa, ViewsStaySingleSampled) {
-    driver_.stepTo(700);
+    driver_->stepTo(700);
     for (const FrameView view : {FrameView::Wireframe, FrameView::Overdraw, FrameView::Normals}) {
         SCOPED_TRACE(frameViewName(view));
         FrameOptions options;
         options.view = view;
-        renderDemoFrame(driver_, target_, options);
+        renderDemoFrame(*driver_, target_, options);
         const Frame single = target_.read();
         options.msaa = 4;
-        renderDemoFrame(driver_, target_, options);
+        renderDemoFrame(*driver_, target_, options);
         EXPECT_TRUE(target_.read().rgb == single.rgb);
-        EXPECT_EQ(driver_.msaaSamples(), 0);
+        EXPECT_EQ(driver_->msaaSamples(), 0);
     }
     frame(4);
-    EXPECT_EQ(driver_.msaaSamples(), 4);
+    EXPECT_EQ(driver_->msaaSamples(), 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // F12 reads the window after the frame: with MSAA that is the resolved
 // frame, and at a render scale the resolved frame scaled up.
 TEST_F(Msaa, TheScreenshotIsTheResolvedFrame) {
-    driver_.stepTo(kSkylineStep);
+    driver_->stepTo(kSkylineStep);
     const Frame single = frame(0);
     for (const double scale : {1.0, 0.5}) {
         FrameOptions options;
         options.msaa = 4;
         ScaledRender stand(scale);
-        driver_.renderFrame(stand, {target_.framebuffer, {kWidth, kHeight}}, options);
+        driver_->renderFrame(stand, {target_.framebuffer, {kWidth, kHeight}}, options);
         const Frame expected = target_.read();
         ScaledRender scaled(scale);
-        driver_.renderFrame(scaled, {0, {kWidth, kHeight}}, options);
+        driver_->renderFrame(scaled, {0, {kWidth, kHeight}}, options);
 
         TempDir dir;
         testing::internal::CaptureStdout();
@@ -246,13 +234,13 @@ TEST_F(Msaa, ACountAboveTheDriversLimitIsLoweredToIt) {
     EXPECT_EQ(said, "MSAA " + std::to_string(most * 2) + " is more than this driver offers; using " +
                         std::to_string(most) + "\n");
 
-    driver_.stepTo(700);
+    driver_->stepTo(700);
     testing::internal::CaptureStderr();
     const Frame above = frame(lowered);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("OpenGL error"), std::string::npos) << errors;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(driver_.msaaSamples(), most);
+    EXPECT_EQ(driver_->msaaSamples(), most);
     EXPECT_TRUE(above.rgb == frame(most).rgb);
     EXPECT_FALSE(above.rgb == frame(0).rgb);
 }

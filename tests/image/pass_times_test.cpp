@@ -60,20 +60,17 @@ protected:
     void SetUp() override {
         runDir_.emplace(SKALDMARK_RUN_DIR);
         std::string error;
-        window_ = startQuickScene(driver_, kWidth, kHeight, error);
-        ASSERT_NE(window_, nullptr) << error;
+        driver_ = startQuickScene(kWidth, kHeight, error);
+        ASSERT_NE(driver_, nullptr) << error;
+        window_ = glfwGetCurrentContext();
         ASSERT_TRUE(target_.create(kWidth, kHeight, error)) << error;
-        driver_.stepTo(kStep);
+        driver_->stepTo(kStep);
     }
-    void TearDown() override {
-        glfwTerminate();
-        driver_.shutdown();
-        resetProcessState();
-    }
+    void TearDown() override { resetProcessState(); }
 
     // One frame as the demo's loop draws it, the overlay over it when given.
     void frame(ScaledRender& scaled, PassTimer* timer, Overlay* overlay = nullptr) {
-        driver_.renderFrame(scaled, {target_.framebuffer, {kWidth, kHeight}}, {}, timer);
+        driver_->renderFrame(scaled, {target_.framebuffer, {kWidth, kHeight}}, {}, timer);
         if (overlay) {
             TimedPass timed(timer, FramePass::Overlay);
             overlay->draw(times_, OverlayReadings{});
@@ -82,7 +79,7 @@ protected:
 
     std::optional<ScopedWorkingDirectory> runDir_;
     GLFWwindow* window_ = nullptr;
-    SceneDriver driver_;
+    SceneDriver* driver_ = nullptr;  // the process's shared scene
     OffscreenTarget target_;
     FrameTimes times_;
 };

@@ -15,7 +15,6 @@
 #include "frame_comparison.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
-#include "headless_demo.h"
 #include "offscreen_frame.h"
 #include "targets/offscreen_target.h"
 #include "quick_scene.h"
@@ -70,13 +69,14 @@ protected:
     void SetUp() override {
         runDir_.emplace(SKALDMARK_RUN_DIR);
         std::string error;
-        ASSERT_NE(startQuickScene(driver_, kWidth, kHeight, error), nullptr) << error;
+        driver_ = startQuickScene(kWidth, kHeight, error);
+        ASSERT_NE(driver_, nullptr) << error;
         ASSERT_TRUE(window_.create(kWidth, kHeight, error)) << error;
         ASSERT_TRUE(full_.create(kWidth, kHeight, error)) << error;
     }
-    void TearDown() override { stopHeadlessDemo(driver_); }
+    void TearDown() override { resetProcessState(); }
 
-    void stepTo(int step) { driver_.stepTo(static_cast<unsigned long>(step)); }
+    void stepTo(int step) { driver_->stepTo(static_cast<unsigned long>(step)); }
 
     // One frame as the demo's loop draws it, into the stand-in window
     // cleared to `marker` first, so that what nothing draws shows.
@@ -84,12 +84,12 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        driver_.renderFrame(scaled, {window_.framebuffer, {kWidth, kHeight}});
+        driver_->renderFrame(scaled, {window_.framebuffer, {kWidth, kHeight}});
         return window_.read();
     }
 
     Frame fullFrame() {
-        renderDemoFrame(driver_, full_);
+        renderDemoFrame(*driver_, full_);
         return full_.read();
     }
 
@@ -100,7 +100,7 @@ protected:
     }
 
     std::optional<ScopedWorkingDirectory> runDir_;
-    SceneDriver driver_;
+    SceneDriver* driver_ = nullptr;  // the process's shared scene
     OffscreenTarget window_, full_;
 };
 
@@ -111,9 +111,9 @@ TEST_F(RenderScale, AtOneTheFrameIsTheFullFrameByteForByte) {
     const Frame frame = demoFrame(scaled);
     EXPECT_FALSE(scaled.active());
     EXPECT_EQ(scaled.framebuffer(), 0u) << "an offscreen target was made at scale 1";
-    EXPECT_EQ(driver_.litTarget().framebuffer, window_.framebuffer);
-    EXPECT_EQ(driver_.litTarget().size.width, kWidth) << "the lit pass did not draw at the window's size";
-    EXPECT_EQ(driver_.litTarget().size.height, kHeight);
+    EXPECT_EQ(driver_->litTarget().framebuffer, window_.framebuffer);
+    EXPECT_EQ(driver_->litTarget().size.width, kWidth) << "the lit pass did not draw at the window's size";
+    EXPECT_EQ(driver_->litTarget().size.height, kHeight);
     EXPECT_TRUE(frame.rgb == full.rgb) << "the frame at scale 1 is not the full frame";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -15,6 +15,7 @@
 #include "camera/camera.h"
 #include "headless_demo.h"
 #include "offscreen_frame.h"
+#include "shared_scene.h"
 #include "targets/offscreen_target.h"
 #include "test_support.h"
 
@@ -45,20 +46,21 @@ protected:
     void SetUp() override {
         beginHeadlessDemo(kWidth, kHeight);
         runDir_.emplace(SKALDMARK_RUN_DIR);
-        ASSERT_EQ(startHeadlessDemo(driver_), "");
         std::string error;
+        driver_ = sharedScene(error);
+        ASSERT_NE(driver_, nullptr) << error;
         ASSERT_TRUE(target_.create(kWidth, kHeight, error)) << error;
     }
-    void TearDown() override { stopHeadlessDemo(driver_); }
+    void TearDown() override { resetProcessState(); }
 
     Frame frameAt(int step) {
-        driver_.stepTo(static_cast<unsigned long>(step));
-        renderDemoFrame(driver_, target_);
+        driver_->stepTo(static_cast<unsigned long>(step));
+        renderDemoFrame(*driver_, target_);
         return target_.read();
     }
 
     std::optional<ScopedWorkingDirectory> runDir_;
-    SceneDriver driver_;
+    SceneDriver* driver_ = nullptr;  // the process's shared scene
     OffscreenTarget target_;
 };
 
@@ -72,7 +74,7 @@ TEST_F(Timeline, AJumpGivesTheCapturedFrameFromAboveAndBelow) {
     for (const Jump& jump : kJumps) {
         frameAt(jump.from);
         const Frame frame = frameAt(jump.to);
-        EXPECT_EQ(driver_.stepsTaken(), static_cast<unsigned long>(jump.to));
+        EXPECT_EQ(driver_->stepsTaken(), static_cast<unsigned long>(jump.to));
         EXPECT_TRUE(frame.rgb == captured[jump.to].rgb)
             << "step " << jump.to << " reached from " << jump.from << " is not the captured frame";
     }
@@ -105,17 +107,17 @@ TEST_F(Timeline, AJumpBackLeavesACameraWithoutARouteWhereItIs) {
 // change (back from the end to the end again) on this machine.
 TEST_F(Timeline, ReportsTheLongestJumpsTime) {
     const unsigned long last = static_cast<unsigned long>(defaultLastStep(mainCamera.positionPath));
-    driver_.stepTo(last);
+    driver_->stepTo(last);
     double slowest = 0;
     for (int round = 0; round < 5; ++round) {
-        driver_.stepTo(last);
+        driver_->stepTo(last);
         const auto start = std::chrono::steady_clock::now();
-        driver_.stepTo(last - 1);  // back to the start, then every step again
+        driver_->stepTo(last - 1);  // back to the start, then every step again
         const auto end = std::chrono::steady_clock::now();
         slowest = std::max(slowest, std::chrono::duration<double, std::milli>(end - start).count());
     }
     std::cout << "Longest jump (to step " << last - 1 << " from " << last << "): " << slowest << " ms" << std::endl;
-    EXPECT_EQ(driver_.stepsTaken(), last - 1);
+    EXPECT_EQ(driver_->stepsTaken(), last - 1);
 }
 
 }  // namespace

@@ -17,10 +17,10 @@
 
 #include "app/config.h"
 #include "app/huge_page_restart.h"
+#include "app/startup.h"
 #include "frame/scene_driver.h"
 #include "targets/msaa_choices.h"
 #include "cpu_clocks.h"
-#include "headless_context.h"
 #include "run_directory.h"
 #include "runs.h"
 #include "settings_option.h"
@@ -169,20 +169,27 @@ int main(int argc, char** argv) {
     // Each frame's lit pass and camera follow the target it draws into.
     const FrameSize first = soak ? soakOptions.size : bench.sizes.front();
     SceneDriver driver;
-    driver.prepareCameraPaths();
+    prepareRoute(driver, {});
     startup.settingsAndPaths = wallSeconds() - mainEntered;
 
-    std::string contextError;
-    GLFWwindow* window = openHiddenContext(first.width, first.height, "skaldmark-benchmark", contextError);
-    if (!window)
-        return fail(1, contextError);
+    StartupRequest request;
+    request.size = {first.width, first.height};
+    request.title = "skaldmark-benchmark";
+    request.route.reset();  // prepared above, inside the settings' time
+    request.reached = [&](StartupMilestone milestone) {
+        const double now = wallSeconds() - mainEntered;
+        if (milestone == StartupMilestone::Context)
+            startup.context = now;
+        else if (milestone == StartupMilestone::Scene)
+            startup.scene = now;
+        else
+            startup.environmentCapture = now;
+    };
+    const Startup started = startUp(driver, request);
+    if (!started.window)
+        return fail(1, started.error);
     if (line.overlay)
-        bench.overlayWindow = window;
-    startup.context = wallSeconds() - mainEntered;
-    driver.buildScene();
-    startup.scene = wallSeconds() - mainEntered;
-    driver.captureEnvironments();
-    startup.environmentCapture = wallSeconds() - mainEntered;
+        bench.overlayWindow = started.window;
 
     const int exitCode = soak ? runSoak(driver, soakOptions) : runBenchmark(driver, bench, startup, mainEntered);
     glfwTerminate();

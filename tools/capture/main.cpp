@@ -24,6 +24,7 @@
 #include "base/one_line.h"
 #include "output/output_dir.h"
 #include "app/run_paths.h"
+#include "app/startup.h"
 #include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/route_file.h"
@@ -31,7 +32,6 @@
 #include "contact_sheet.h"
 #include "frame_reduction.h"
 #include "frame_writer.h"
-#include "headless_context.h"
 #include "offscreen_frame.h"
 #include "targets/offscreen_target.h"
 #include "progress_bar.h"
@@ -334,7 +334,7 @@ std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReadi
     // A recorded route is flown by the fixed steps, whatever the settings say.
     if (!route.poses.empty())
         AUTOMATIC_CAMERA_MOVEMENT = 1;
-    driver_.prepareCameraPaths(route.poses);
+    prepareRoute(driver_, route.poses);
 
     const int last =
         options_.last >= 0 ? options_.last : defaultLastStep(mainCamera.positionPath, !route.poses.empty());
@@ -356,13 +356,16 @@ std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReadi
 }
 
 std::optional<Failure> CaptureRun::start() {
-    std::string error;
-    if (!openHiddenContext(frameSize_.width, frameSize_.height, "skaldmark-capture", error))
-        return Failure{kExitFailed, error};
     ilInit();
     iluInit();
-    driver_.buildScene();
-    driver_.captureEnvironments();
+    StartupRequest request;
+    request.size = {frameSize_.width, frameSize_.height};
+    request.title = "skaldmark-capture";
+    request.route.reset();  // prepared by plan()
+    const Startup startup = startUp(driver_, request);
+    if (!startup.window)
+        return Failure{kExitFailed, startup.error};
+    std::string error;
     frameOptions_.msaa = msaaWithinDriverLimit(options_.msaa >= 0 ? options_.msaa : MSAA);
 
     // Supersampled frames are rendered larger and reduced to the frame size.

@@ -7,7 +7,7 @@
 #include "scene/instance_placement.h"
 #include "../asset_generator/bitmap_font.h"
 #include "frame_writer.h"
-#include "headless_context.h"
+#include "app/gl_context.h"
 #include "targets/offscreen_target.h"
 
 #include <glad/gl.h>
