@@ -93,12 +93,12 @@ TEST_F(Timeline, OneStepForwardThenBackGivesTheSameFrame) {
 TEST_F(Timeline, AJumpBackLeavesACameraWithoutARouteWhereItIs) {
     mainCamera.positionPath.clear();
     mainCamera.directionPath.clear();
-    driver_.stepTo(600);
+    driver_->stepTo(600);
     const glm::vec3 position(12.0f, 7.0f, -30.0f), front(0.0f, 0.0f, -1.0f);
     mainCamera.position = position;
     mainCamera.front = front;
-    driver_.stepTo(100);
-    EXPECT_EQ(driver_.stepsTaken(), 100ul);
+    driver_->stepTo(100);
+    EXPECT_EQ(driver_->stepsTaken(), 100ul);
     EXPECT_EQ(mainCamera.position, position);
     EXPECT_EQ(mainCamera.front, front);
 }
