@@ -104,10 +104,8 @@ TEST(IncludeGraph, APlantedCircleIsFound) {
 
 TEST(IncludeGraph, LowerLayersTakeOnlyTheSettingsAndRenderSwitchesFromApp) {
     const std::set<std::string> allowed = {"app/config", "app/render_state"};
-    const std::set<std::string> lower = {"base",    "gpu",     "assets",  "output",
-                                         "camera",  "lighting", "objects", "scene", "targets"};
     for (const auto& [module, includes] : readIncludeGraph(SKALDMARK_SOURCE_DIR "/src")) {
-        if (!lower.count(module.substr(0, module.find('/'))))
+        if (module.rfind("app/", 0) == 0)
             continue;
         for (const std::string& included : includes)
             EXPECT_TRUE(included.rfind("app/", 0) != 0 || allowed.count(included))
