@@ -1,6 +1,8 @@
 #include "app/demo_start.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <string>
 
 #include "app/command_line.h"
@@ -20,10 +22,15 @@ DemoStart prepareDemo(int argc, char** argv) {
         return start;
     }
     const DemoOptions& options = commandLine.options;
-    // A file named by the user that cannot be settings is a mistake to show
-    // at once; the default one falls back to the defaults in loadConfig.
+    // A file named by the user that is missing or cannot be settings is a
+    // mistake to show at once (a typo would otherwise fly with the defaults);
+    // the default one falls back to the defaults in loadConfig.
     if (options.configGiven) {
-        if (const auto problem = settingsFileProblem(options.configFile)) {
+        std::error_code error;
+        const auto problem = std::filesystem::exists(options.configFile, error)
+                                 ? settingsFileProblem(options.configFile)
+                                 : options.configFile + " does not exist";
+        if (problem) {
             std::cerr << "skaldmark-demo: --config: " << *problem << std::endl;
             start.exitNow = kExitBadArguments;
             return start;
@@ -41,6 +48,10 @@ DemoStart prepareDemo(int argc, char** argv) {
     }
     start.paths = enterRunDirectory(options.configGiven ? std::optional<std::filesystem::path>(options.configFile)
                                                         : std::nullopt);
+    if (start.paths.source == DataSource::Nowhere) {
+        start.exitNow = kExitNoData;
+        return start;
+    }
     loadConfig(start.paths.settingsFile.string());
     applyDemoOptions(options);
     return start;

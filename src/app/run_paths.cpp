@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "app/config.h"
 
@@ -35,12 +37,18 @@ fs::path baseDirectory(const std::string& value, const std::string& home, const 
     return fs::path(home) / fallback;
 }
 
-bool holdsData(const fs::path& dir) {
-    std::error_code error;
-    return fs::is_directory(dir / "Shader", error);
+// A settings file the user named, relative to where the run started: the
+// run moves into its data before reading it.
+fs::path settingsFromStart(const RunFacts& facts) {
+    return (facts.startDir / *facts.settingsGiven).lexically_normal();
 }
 
 }  // namespace
+
+bool holdsRunData(const fs::path& dir) {
+    std::error_code error;
+    return fs::is_directory(dir / "Shader", error) && fs::is_directory(dir / "Resources" / "Model", error);
+}
 
 fs::path installedDataDir(const fs::path& executable) {
     return (executable.parent_path() / SKALDMARK_DATA_FROM_BIN).lexically_normal();
@@ -60,41 +68,74 @@ RunPaths chooseRunPaths(const RunFacts& facts) {
     RunPaths paths;
     paths.outputDir =
         facts.startDirWritable ? facts.startDir : fallbackOutputDir(facts.xdgDataHome, facts.home);
-    paths.installed = !facts.startDirHasData && facts.installedDirHasData;
-    if (!paths.installed) {
-        // The run directory as it always was (also when no data is found at
-        // all: the loaders then say what is missing).
-        paths.dataDir = facts.startDir;
+    paths.source = facts.startDirHasData         ? DataSource::RunDirectory
+                   : facts.executableDirHasData ? DataSource::BesideExecutable
+                   : facts.installedDirHasData  ? DataSource::Installed
+                                                : DataSource::Nowhere;
+    paths.installed = paths.source == DataSource::Installed;
+    switch (paths.source) {
+    case DataSource::RunDirectory:
+    case DataSource::Nowhere:
+        paths.dataDir = paths.source == DataSource::RunDirectory ? facts.startDir : fs::path();
         paths.settingsFile = facts.settingsGiven ? *facts.settingsGiven : fs::path(kDefaultSettingsFile);
-        return paths;
+        break;
+    case DataSource::BesideExecutable:
+        // The build's own "../config.ini", read once its directory is the working one.
+        paths.dataDir = facts.executable.parent_path();
+        paths.settingsFile = facts.settingsGiven ? settingsFromStart(facts) : fs::path(kDefaultSettingsFile);
+        break;
+    case DataSource::Installed:
+        paths.dataDir = installedDataDir(facts.executable);
+        if (facts.settingsGiven)
+            paths.settingsFile = settingsFromStart(facts);
+        else if (facts.userSettingsExist)
+            paths.settingsFile = userSettingsFile(facts.xdgConfigHome, facts.home);
+        else
+            paths.settingsFile = paths.dataDir / kInstalledSettings;
+        break;
     }
-    paths.dataDir = installedDataDir(facts.executable);
-    if (facts.settingsGiven)  // named relative to the start, read after the move into the data
-        paths.settingsFile = (facts.startDir / *facts.settingsGiven).lexically_normal();
-    else if (facts.userSettingsExist)
-        paths.settingsFile = userSettingsFile(facts.xdgConfigHome, facts.home);
-    else
-        paths.settingsFile = paths.dataDir / kInstalledSettings;
     return paths;
 }
 
 std::string describeRunPaths(const RunPaths& paths, bool withOutput) {
-    std::string line = "Skaldmark: data from " + paths.dataDir.string() + ", settings from " +
-                       paths.settingsFile.string();
+    // A relative settings file is read from the data directory.
+    const fs::path settings = paths.settingsFile.is_relative()
+                                  ? (paths.dataDir / paths.settingsFile).lexically_normal()
+                                  : paths.settingsFile;
+    std::string line = "Skaldmark: data from " + paths.dataDir.string() + ", settings from " + settings.string();
     if (withOutput)
         line += paths.outputDir.empty() ? ", no folder to save files to"
                                         : ", files saved to " + paths.outputDir.string();
     return line;
 }
 
+std::string describeMissingData(const RunFacts& facts) {
+    std::vector<fs::path> places{facts.startDir};
+    if (!facts.executable.empty()) {
+        for (const fs::path& place : {facts.executable.parent_path(), installedDataDir(facts.executable)})
+            if (std::find(places.begin(), places.end(), place) == places.end())
+                places.push_back(place);
+    }
+    std::string line = "no Shader/ and Resources/Model/ in ";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0)
+            line += i + 1 == places.size() ? " or " : ", ";
+        line += places[i].string();
+    }
+    return line;
+}
+
 RunFacts observeRun(const fs::path& startDir, const std::optional<fs::path>& settingsGiven) {
     RunFacts facts;
     facts.startDir = startDir;
-    facts.startDirHasData = holdsData(startDir);
+    facts.startDirHasData = holdsRunData(startDir);
     facts.startDirWritable = access(startDir.c_str(), W_OK) == 0;
     std::error_code error;
     facts.executable = fs::read_symlink("/proc/self/exe", error);
-    facts.installedDirHasData = !error && holdsData(installedDataDir(facts.executable));
+    if (error)
+        facts.executable.clear();
+    facts.executableDirHasData = !error && holdsRunData(facts.executable.parent_path());
+    facts.installedDirHasData = !error && holdsRunData(installedDataDir(facts.executable));
     facts.settingsGiven = settingsGiven;
     facts.xdgConfigHome = environment("XDG_CONFIG_HOME");
     facts.xdgDataHome = environment("XDG_DATA_HOME");
@@ -107,8 +148,11 @@ RunFacts observeRun(const fs::path& startDir, const std::optional<fs::path>& set
 RunPaths enterRunDirectory(const std::optional<fs::path>& settingsGiven) {
     std::error_code error;
     const fs::path startDir = fs::current_path(error);
-    RunPaths paths = chooseRunPaths(observeRun(error ? fs::path(".") : startDir, settingsGiven));
-    if (!paths.installed)
+    const RunFacts facts = observeRun(error ? fs::path(".") : startDir, settingsGiven);
+    RunPaths paths = chooseRunPaths(facts);
+    if (paths.source == DataSource::Nowhere)
+        std::cerr << "skaldmark-demo: " << describeMissingData(facts) << std::endl;
+    if (paths.source == DataSource::RunDirectory || paths.source == DataSource::Nowhere)
         return paths;
     std::cout << describeRunPaths(paths, true) << std::endl;
     fs::current_path(paths.dataDir, error);

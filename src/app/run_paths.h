@@ -7,32 +7,48 @@
 // Where a run finds its data ("Shader/", "Resources/Model/") and settings, and
 // where it writes screenshots and recorded files.
 //
-// Started in a run directory (one holding "Shader/", like build/), nothing
-// changes: data from the working directory, settings "../config.ini", no
-// message. Started anywhere else, the installed data directory found beside
-// the executable is used ("../share/skaldmark" from its bin/, so a prefix can
-// be moved), with the settings from $XDG_CONFIG_HOME/skaldmark/config.ini
-// when that exists, else the installed default.
+// The data is looked for in three places, the first that holds both folders
+// wins:
+// - the start directory, a run directory (like build/): nothing changes, data
+//   from the working directory, settings "../config.ini", no message;
+// - the executable's directory, a build started from elsewhere (the top of
+//   the repository holds "Shader/" but no models): that build's data and its
+//   "../config.ini";
+// - the installed data directory beside the executable ("../share/skaldmark"
+//   from its bin/, so a prefix can be moved), with the settings from
+//   $XDG_CONFIG_HOME/skaldmark/config.ini when that exists, else the
+//   installed default.
+// Where none holds it the run cannot start: describeMissingData says where
+// it looked.
+enum class DataSource { RunDirectory, BesideExecutable, Installed, Nowhere };
+
+// The exit status of every program that found no data.
+constexpr int kExitNoData = 1;
+
 struct RunPaths {
-    std::filesystem::path dataDir;       // holds "Shader/" and "Resources/Model/"
-    std::filesystem::path settingsFile;  // as loadConfig is given it
+    DataSource source = DataSource::RunDirectory;
+    std::filesystem::path dataDir;       // holds "Shader/" and "Resources/Model/"; empty for Nowhere
+    std::filesystem::path settingsFile;  // as loadConfig is given it, from dataDir as the working directory
     std::filesystem::path outputDir;     // screenshots and recorded files; empty: none found
-    bool installed = false;              // the data comes from the installed directory
+    bool installed = false;              // source == Installed: the shader files are not the viewer's to edit
 };
 
 // What the choice depends on; `observeRun` gathers it from the process.
 struct RunFacts {
     std::filesystem::path startDir;  // absolute: where the data is looked for first
-    bool startDirHasData = false;    // startDir holds "Shader/"
+    bool startDirHasData = false;    // holdsRunData(startDir)
     bool startDirWritable = false;
-    std::filesystem::path executable;  // absolute, links resolved
-    bool installedDirHasData = false;  // installedDataDir(executable) holds "Shader/"
+    std::filesystem::path executable;     // absolute, links resolved; empty when unknown
+    bool executableDirHasData = false;    // holdsRunData(executable's directory)
+    bool installedDirHasData = false;     // holdsRunData(installedDataDir(executable))
     // A settings file named by the user (a command-line option), as given.
     std::optional<std::filesystem::path> settingsGiven;
     std::string xdgConfigHome, xdgDataHome, home;  // the environment; empty when unset
     bool userSettingsExist = false;                // userSettingsFile(...) is a file
 };
 
+// Whether `dir` holds the data a run needs: "Shader/" and "Resources/Model/".
+bool holdsRunData(const std::filesystem::path& dir);
 // The installed data directory of a program installed as `executable`.
 std::filesystem::path installedDataDir(const std::filesystem::path& executable);
 // "$XDG_CONFIG_HOME/skaldmark/config.ini", XDG_CONFIG_HOME defaulting to
@@ -51,13 +67,19 @@ RunPaths chooseRunPaths(const RunFacts& facts);
 // saved to /tmp". `withOutput` adds the last part.
 std::string describeRunPaths(const RunPaths& paths, bool withOutput);
 
+// The one line for a run that found no data, naming the places looked at:
+// "no Shader/ and Resources/Model/ in /a, /b or /c".
+std::string describeMissingData(const RunFacts& facts);
+
 // Gathers the facts for a run that looks for its data first in `startDir`.
 RunFacts observeRun(const std::filesystem::path& startDir,
                     const std::optional<std::filesystem::path>& settingsGiven);
 
-// The demo's start-up: chooses from the working directory and, for an
-// installed run, says so in one line and makes the data directory the working
+// The demo's start-up: chooses from the working directory and, for data found
+// outside it, says so in one line and makes the data directory the working
 // directory, so that the relative "Shader/..." and "Resources/Model/..."
 // paths resolve. `settingsGiven`: a settings file the user named (relative to
-// where the demo was started), or nullopt for the default.
+// where the demo was started), or nullopt for the default. With no data
+// found, says where it looked in one line on standard error and returns the
+// source Nowhere.
 RunPaths enterRunDirectory(const std::optional<std::filesystem::path>& settingsGiven);

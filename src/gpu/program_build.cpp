@@ -41,32 +41,43 @@ std::string readWhole(const std::string& path) {
     return text.str();
 }
 
+// The GLSL version a text declares on its first line; 110 without one.
+int declaredVersion(const std::string& text) {
+    int version = 110;
+    if (text.compare(0, 8, "#version") == 0)
+        std::sscanf(text.c_str() + 8, "%d", &version);
+    return version;
+}
+
+// A `#line` directive after which the compiler counts from `nextLine`.
+// Before GLSL 3.30 the directive names the line before the next one.
+std::string lineDirective(unsigned nextLine, int version) {
+    return "#line " + std::to_string(version >= 330 ? nextLine : nextLine - 1) + "\n";
+}
+
 // The defines go after the first line, which GLSL wants to be `#version`;
-// a text without one gets them first and fails to compile as it would anyway.
+// a text without one gets them first and fails to compile as it would
+// anyway. A `#line` after them gives the compiler the file's own line
+// numbers back, so every log names the line an editor shows.
 std::string withDefines(const std::string& text, const std::vector<std::string>& defines) {
     if (defines.empty())
         return text;
     std::string lines;
     for (const std::string& name : defines)
         lines += "#define " + name + "\n";
+    const int version = declaredVersion(text);
     if (text.compare(0, 8, "#version") != 0)
-        return lines + text;
+        return lines + lineDirective(1, version) + text;
     const std::size_t lineEnd = text.find('\n');
     if (lineEnd == std::string::npos)
         return text + "\n" + lines;
-    return text.substr(0, lineEnd + 1) + lines + text.substr(lineEnd + 1);
-}
-
-// Lines withDefines put in after the `#version` line: the compiler counts
-// them, the file does not have them.
-unsigned insertedLines(const std::string& text, const std::vector<std::string>& defines) {
-    return text.compare(0, 8, "#version") == 0 ? static_cast<unsigned>(defines.size()) : 0;
+    return text.substr(0, lineEnd + 1) + lines + lineDirective(2, version) + text.substr(lineEnd + 1);
 }
 
 // "0:12(5): error: ..." (the driver's source 0, line 12, column 5) becomes
-// "Shader/Light.fs:12:5: error: ...", the form editors jump to, with the
-// file's own line number; other lines are prefixed with the file.
-std::string locatedLog(const std::string& log, const std::string& file, unsigned inserted = 0) {
+// "Shader/Light.fs:12:5: error: ...", the form editors jump to; other lines
+// are prefixed with the file.
+std::string locatedLog(const std::string& log, const std::string& file) {
     std::istringstream lines(log);
     std::string line;
     std::string located;
@@ -76,8 +87,6 @@ std::string locatedLog(const std::string& log, const std::string& file, unsigned
         unsigned source = 0, lineNumber = 0, column = 0;
         int consumed = 0;
         if (std::sscanf(line.c_str(), "%u:%u(%u):%n", &source, &lineNumber, &column, &consumed) == 3 && consumed > 0) {
-            if (lineNumber > 1 + inserted)
-                lineNumber -= inserted;
             located += file + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ":" +
                        line.substr(static_cast<std::size_t>(consumed)) + "\n";
         } else {
@@ -168,7 +177,6 @@ private:
         std::string file;
         std::string text;
         bool read = false;
-        unsigned inserted = 0;
         GLuint shader = 0;
     };
 
@@ -176,7 +184,6 @@ private:
         for (Stage& stage : stages_) {
             try {
                 const std::string fileText = readWhole(stage.file);
-                stage.inserted = insertedLines(fileText, sources_.defines);
                 stage.text = withDefines(fileText, sources_.defines);
                 stage.read = true;
             } catch (const std::ios_base::failure&) {
@@ -212,7 +219,7 @@ private:
         if (messages_ == Messages::Startup)
             std::cout << startupCompileFailure(stage.type) << log.substr(0, kStartupLogLength) << std::endl;
         else
-            problems_ += locatedLog(log, stage.file, stage.inserted);
+            problems_ += locatedLog(log, stage.file);
     }
 
     const ProgramSources& sources_;

@@ -20,26 +20,31 @@ std::string_view framePassName(FramePass pass) { return kFramePassNames[static_c
 double PassDurations::total() const { return std::accumulate(ms.begin(), ms.end(), 0.0); }
 
 PassTimer::~PassTimer() {
-    if (made_)
-        for (Slot& slot : slots_)
-            glDeleteQueries(kFramePassCount, slot.queries.data());
+    for (Slot& slot : slots_)
+        glDeleteQueries(kFramePassCount, slot.queries.data());
 }
 
 void PassTimer::beginFrame() {
+    current_ = -1;  // the last frame is complete: its slot may be freed
     collect();
     building_ = {};
     buildingFenced_ = fenced_;
-    current_ = (current_ + 1) % kFramesInFlight;
-    // A slot still unread after this many frames is dropped rather than waited for.
-    Slot& slot = slots_[current_];
-    slot.pending.fill(false);
-    slot.open = false;
-    slot.durations = {};
-    if (queries_ && !made_) {
-        for (Slot& each : slots_)
-            glGenQueries(kFramePassCount, each.queries.data());
-        made_ = true;
+    current_ = queries_ ? freeSlot() : 0;
+}
+
+int PassTimer::freeSlot() {
+    if (free_.empty()) {
+        slots_.emplace_back();
+        glGenQueries(kFramePassCount, slots_.back().queries.data());
+        free_.push_back(static_cast<int>(slots_.size()) - 1);
     }
+    const int index = free_.back();
+    free_.pop_back();
+    Slot& slot = slots_[index];
+    slot.pending.fill(false);
+    slot.durations = {};
+    inFlight_.push_back(index);
+    return index;
 }
 
 void PassTimer::begin(FramePass pass) {
@@ -59,11 +64,11 @@ void PassTimer::end(FramePass pass) {
     if (queries_) {
         glEndQuery(GL_TIME_ELAPSED);
         slots_[current_].pending[index] = true;
-        slots_[current_].open = true;
     }
     if (fenced_) {
         glFinish();
         building_.ms[index] = millisecondsSince(started_);
+        building_.timed[index] = true;
     } else {
         buildingFenced_ = false;
     }
@@ -71,31 +76,42 @@ void PassTimer::end(FramePass pass) {
 
 void PassTimer::collect() {
     // Oldest first, so that the newest frame that came back is the one kept.
-    for (int age = 1; age <= kFramesInFlight; ++age) {
-        Slot& slot = slots_[(current_ + age + kFramesInFlight) % kFramesInFlight];
-        if (slot.open)
-            readSlot(slot);
+    // The frame being recorded is read too (after glFinish it is complete),
+    // but keeps its slot: a later pass of it may still add a query.
+    for (auto slot = inFlight_.begin(); slot != inFlight_.end();) {
+        const bool complete = readSlot(slots_[*slot]);
+        if (complete)
+            queried_ = slots_[*slot].durations;
+        if (complete && *slot != current_) {
+            free_.push_back(*slot);
+            slot = inFlight_.erase(slot);
+        } else {
+            ++slot;
+        }
     }
     // A frame fenced from end to end has its wall times complete at once.
     if (buildingFenced_)
         fencedWall_ = building_;
 }
 
-void PassTimer::readSlot(Slot& slot) {
+bool PassTimer::readSlot(Slot& slot) {
+    bool complete = true;
     for (int pass = 0; pass < kFramePassCount; ++pass) {
         if (!slot.pending[pass])
             continue;
         GLint available = 0;
         glGetQueryObjectiv(slot.queries[pass], GL_QUERY_RESULT_AVAILABLE, &available);
-        if (!available)
-            return;
+        if (!available) {
+            complete = false;
+            continue;
+        }
         GLuint64 nanoseconds = 0;
         glGetQueryObjectui64v(slot.queries[pass], GL_QUERY_RESULT, &nanoseconds);
         slot.durations.ms[pass] = static_cast<double>(nanoseconds) * 1e-6;
+        slot.durations.timed[pass] = true;
         slot.pending[pass] = false;
     }
-    slot.open = false;
-    queried_ = slot.durations;
+    return complete;
 }
 
 int PassTimer::queriesInFlight() const {

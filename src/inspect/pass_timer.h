@@ -2,7 +2,9 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <string_view>
+#include <vector>
 
 // The parts of a frame that are timed, in the order they run.
 enum class FramePass { ShadowDepth, ShadowFilter, Lit, EnvironmentObjects, ScaleUp, Overlay };
@@ -10,15 +12,20 @@ constexpr int kFramePassCount = 6;
 std::string_view framePassName(FramePass pass);
 
 // Milliseconds per pass of one frame; 0 for a pass the frame did not run.
+// `timed` tells a measured pass from one without a result (not run, or no
+// frame has come back yet), which a display shows as "-".
 struct PassDurations {
     std::array<double, kFramePassCount> ms{};
+    std::array<bool, kFramePassCount> timed{};
     double operator[](FramePass pass) const { return ms[static_cast<int>(pass)]; }
     double total() const;
 };
 
 // Times the passes of the frames it is handed, in two measures:
-// - GL timer queries, read back some frames later so that nothing waits for
-//   them (on llvmpipe they see only the rasteriser threads' tile work);
+// - GL timer queries, read back once GL_QUERY_RESULT_AVAILABLE says so, some
+//   frames later, so that nothing waits for them; however far the driver runs
+//   ahead, each frame keeps its queries until then (on llvmpipe they see only
+//   the rasteriser threads' tile work);
 // - wall time with glFinish before and after each pass ("fenced"), what a
 //   pass really costs on a software renderer, at the price of a slower frame.
 // A frame given no timer makes none of these calls.
@@ -47,22 +54,26 @@ public:
     // Queries issued whose results were not yet read: what a test can check.
     int queriesInFlight() const;
     // Query objects made so far (none until queries are first used).
-    bool madeQueries() const { return made_; }
+    bool madeQueries() const { return !slots_.empty(); }
+    // Frames' worth of query objects made: the most frames ever in flight at once.
+    int querySlots() const { return static_cast<int>(slots_.size()); }
 
 private:
-    static constexpr int kFramesInFlight = 4;
     struct Slot {
         std::array<unsigned int, kFramePassCount> queries{};
         std::array<bool, kFramePassCount> pending{};
-        bool open = false;  // issued and not yet fully read
         PassDurations durations;
     };
-    void readSlot(Slot& slot);
+    // A slot no frame waits on, made when every one is in flight.
+    int freeSlot();
+    // Whether all of the slot's queries have come back; takes up those that did.
+    bool readSlot(Slot& slot);
 
     const bool queries_;
     bool fenced_;
-    bool made_ = false;
-    std::array<Slot, kFramesInFlight> slots_;
+    std::vector<Slot> slots_;
+    std::vector<int> free_;      // slots to reuse
+    std::deque<int> inFlight_;   // slots with queries out, oldest frame first
     int current_ = -1;
     PassDurations building_;       // this frame's fenced wall times so far
     bool buildingFenced_ = false;  // whether this frame was fenced throughout

@@ -29,27 +29,35 @@ void durationsTable(const PassDurations& queried, const PassDurations* fenced) {
         ImGui::TableSetupColumn("");
     }
     ImGui::TableHeadersRow();
-    const auto cells = [](double ms, double total) {
+    // "-" until a pass has a result: no query has come back yet is not 0 ms.
+    const auto cells = [](double ms, bool timed, double total) {
         ImGui::TableNextColumn();
-        ImGui::Text("%7.2f ms", ms);
+        if (timed)
+            ImGui::Text("%7.2f ms", ms);
+        else
+            ImGui::TextUnformatted("      - ");
         ImGui::TableNextColumn();
-        ImGui::Text("%3.0f %%", total > 0 ? 100.0 * ms / total : 0.0);
+        if (timed)
+            ImGui::Text("%3.0f %%", total > 0 ? 100.0 * ms / total : 0.0);
+    };
+    const auto anyTimed = [](const PassDurations& durations) {
+        return std::find(durations.timed.begin(), durations.timed.end(), true) != durations.timed.end();
     };
     for (int pass = 0; pass < kFramePassCount; ++pass) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kPassColours[pass]), "%s",
                            framePassName(static_cast<FramePass>(pass)).data());
-        cells(queried.ms[pass], queried.total());
+        cells(queried.ms[pass], queried.timed[pass], queried.total());
         if (fenced)
-            cells(fenced->ms[pass], fenced->total());
+            cells(fenced->ms[pass], fenced->timed[pass], fenced->total());
     }
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::TextUnformatted("sum");
-    cells(queried.total(), queried.total());
+    cells(queried.total(), anyTimed(queried), queried.total());
     if (fenced)
-        cells(fenced->total(), fenced->total());
+        cells(fenced->total(), anyTimed(*fenced), fenced->total());
     ImGui::EndTable();
 }
 

@@ -102,13 +102,27 @@ std::string milliseconds(double value) {
 // Per pass, the times of every sampled step in both measures.
 struct PassTimesRecord {
     std::array<std::vector<double>, kFramePassCount> queried, fenced;
+    // Samples with a result: a pass never measured is shown as "-", not 0 ms.
+    std::array<int, kFramePassCount> queriedResults{}, fencedResults{};
     void add(const PassTimer& timer) {
         for (int pass = 0; pass < kFramePassCount; ++pass) {
             queried[pass].push_back(timer.queried().ms[pass]);
             fenced[pass].push_back(timer.fencedWall().ms[pass]);
+            queriedResults[pass] += timer.queried().timed[pass] ? 1 : 0;
+            fencedResults[pass] += timer.fencedWall().timed[pass] ? 1 : 0;
         }
     }
 };
+
+// A per-pass cell of the report: "12.34 ms", or "-" when no sample had a result.
+std::string passCell(double ms, int results, int width) {
+    char cell[32];
+    if (results > 0)
+        std::snprintf(cell, sizeof cell, "%*.2f ms", width - 3, ms);
+    else
+        std::snprintf(cell, sizeof cell, "%*s", width, "-");
+    return cell;
+}
 
 // The CSV's per-pass columns: two per pass, the timer query's and the fenced wall time.
 std::string passColumnNames() {
@@ -407,8 +421,10 @@ void BenchmarkRun::reportPassTimes(std::size_t i) const {
         const double fenced = median(times.fenced[pass]);
         querySum += queried;
         fencedSum += fenced;
-        std::snprintf(line, sizeof line, "    %-22s %11.2f ms %13.2f ms\n",
-                      std::string(framePassName(static_cast<FramePass>(pass))).c_str(), queried, fenced);
+        std::snprintf(line, sizeof line, "    %-22s %s %s\n",
+                      std::string(framePassName(static_cast<FramePass>(pass))).c_str(),
+                      passCell(queried, times.queriedResults[pass], 14).c_str(),
+                      passCell(fenced, times.fencedResults[pass], 16).c_str());
         std::cout << line;
     }
     const double frame = median(records[i * 2 + DEMO].frame);

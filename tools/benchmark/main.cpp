@@ -17,6 +17,7 @@
 
 #include "app/config.h"
 #include "app/huge_page_restart.h"
+#include "app/run_paths.h"
 #include "app/startup.h"
 #include "frame/scene_driver.h"
 #include "targets/msaa_choices.h"
@@ -65,7 +66,8 @@ void addOptions(CLI::App& app, CommandLine& line) {
                    std::string("Settings file (default: ") + kDefaultSettingsFile + " from the run directory)")
         ->check(readableSettingsFile());
     app.add_option("--run-dir", line.runDir,
-                   "Directory holding Shader/ and Resources/Model/ (default: the executable's directory)")
+                   "Directory holding Shader/ and Resources/Model/ (default: the executable's directory, "
+                   "else the installed data)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--size", line.sizeTexts, "Frame sizes WxH, up to four (default: 1920x1080 1280x720)");
     app.add_option("--warmup", bench.warmupFrames, "Untimed frames per size before the run")->check(CLI::Range(0, 1000));
@@ -122,13 +124,22 @@ std::optional<int> readFrameSizes(CommandLine& line) {
 // to load; nothing when it could, else the exit code after the refusal.
 std::optional<int> enterRunDirectory(CommandLine& line, bool configGiven, fs::path& configPath) {
     std::string whyNot;
-    const fs::path runDir = line.runDir.empty() ? executableDirectory() : absoluteFromStart(line.runDir, whyNot);
+    const fs::path givenRunDir = line.runDir.empty() ? fs::path() : absoluteFromStart(line.runDir, whyNot);
     configPath = configGiven ? absoluteFromStart(line.config, whyNot) : fs::path(line.config);
     line.bench.csvFile = absoluteFromStart(line.bench.csvFile, whyNot).string();
     if (!line.bench.comparePrograms.empty())
         line.bench.comparePrograms = absoluteFromStart(line.bench.comparePrograms, whyNot).string();
     if (!whyNot.empty())
         return fail(kExitBadUsage, whyNot);
+    fs::path runDir = givenRunDir;
+    if (line.runDir.empty()) {
+        std::string missing;
+        const std::optional<RunLocation> found = findRunBesideExecutable(configPath, configGiven, missing);
+        if (!found)
+            return fail(kExitNoData, missing);
+        runDir = found->runDir;
+        configPath = found->config;
+    }
     std::error_code shaderError;
     if (!fs::is_directory(runDir / "Shader", shaderError))
         return fail(kExitBadUsage, "no Shader/ folder in " + runDir.string() + "; pass --run-dir the build directory");

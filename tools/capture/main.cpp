@@ -121,12 +121,6 @@ struct Outputs {
     std::string ffmpeg;  // found on PATH when a video is asked for
 };
 
-// Where the scene's files and the settings are read from.
-struct RunLocation {
-    fs::path runDir;
-    fs::path config;
-};
-
 // Reads the command line into `options`; an exit status when the tool ends here
 // (--help, or a bad option).
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options, bool& configGiven) {
@@ -232,21 +226,16 @@ std::optional<Failure> checkWhatIsAsked(const Options& options, Outputs& outputs
 
 // Paths on the command line are relative to where the tool was started; the
 // default settings file is relative to the run directory, as for the demo.
-// `whyNot` says when they cannot be placed.
-RunLocation locateRun(const Options& options, bool configGiven, std::string& whyNot) {
-    RunLocation run{options.runDir.empty() ? executableDirectory() : absoluteFromStart(options.runDir, whyNot),
-                    configGiven ? absoluteFromStart(options.config, whyNot) : fs::path(options.config)};
-    if (options.runDir.empty()) {
-        // Beside a build's demo, or else installed: then the installed data and settings.
-        const RunPaths paths =
-            chooseRunPaths(observeRun(run.runDir, configGiven ? std::optional(run.config) : std::nullopt));
-        if (paths.installed) {
-            std::cout << describeRunPaths(paths, false) << std::endl;
-            run.runDir = paths.dataDir;
-            run.config = paths.settingsFile;
-        }
-    }
-    return run;
+// `whyNot` says when they cannot be placed, `missing` when no data is found.
+std::optional<RunLocation> locateRun(const Options& options, bool configGiven, std::string& whyNot,
+                                     std::string& missing) {
+    const fs::path runDir = options.runDir.empty() ? fs::path() : absoluteFromStart(options.runDir, whyNot);
+    const fs::path config = configGiven ? absoluteFromStart(options.config, whyNot) : fs::path(options.config);
+    if (!options.runDir.empty())
+        return RunLocation{runDir, config};
+    if (!whyNot.empty())
+        return std::nullopt;
+    return findRunBesideExecutable(config, configGiven, missing);
 }
 
 // Everything outside the scene checked before a context is made: the route,
@@ -452,15 +441,18 @@ int main(int argc, char** argv) {
     if (const std::optional<Failure> failure = checkWhatIsAsked(options, outputs, size, shard))
         return fail(*failure);
     std::string whyNot;
-    const RunLocation run = locateRun(options, configGiven, whyNot);
+    std::string missing;
+    const std::optional<RunLocation> run = locateRun(options, configGiven, whyNot, missing);
     if (!whyNot.empty())
         return fail(kExitBadUsage, whyNot);
+    if (!run)
+        return fail(kExitNoData, missing);
     RouteReading route;
-    if (const std::optional<Failure> failure = prepareRun(options, run, outputs, route))
+    if (const std::optional<Failure> failure = prepareRun(options, *run, outputs, route))
         return fail(*failure);
 
     CaptureRun capture(options, outputs);
-    if (const std::optional<Failure> failure = capture.plan(run.config, route, size, shard))
+    if (const std::optional<Failure> failure = capture.plan(run->config, route, size, shard))
         return fail(*failure);
     std::optional<Failure> failure = capture.start();
     if (!failure)
