@@ -333,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(LoadingScreen, EndDuringLoading,
                          [](const auto& info) { return info.param == LoadingExit::Escape ? "Escape" : "CloseRequest"; });
 
 // A viewer exploring with the free camera: W held for 3 s, the mouse moved
-// 250 px to the right, F12, and 3 s later Escape. Sent once the first frame
+// 250 px to the right, F12, F1 (the overlay, drawn through ImGui's GL
+// backend), and 3 s later Escape. Sent once the first frame
 // is drawn, the frame is saved; sent while the village is still being built,
 // the loading screen takes them between two objects and Escape ends the
 // loading. Either way the demo ends with status 0 and, built with the
@@ -366,6 +367,7 @@ TEST_P(Exploring, SequenceEndsCleanly) {
     if (GetParam().waitForFirstFrame) {
         EXPECT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
     }
+    ASSERT_TRUE(pressKey(XK_F1));
     sleepFor(3.0);
     ASSERT_TRUE(pressKey(XK_Escape));
 
