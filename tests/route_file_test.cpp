@@ -274,4 +274,35 @@ TEST(RouteRecorder, StopsAtTheLongestRouteTheReaderTakes) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(kMaxRoutePoses) + 1);
 }
 
+// What a kill or a crash would leave: the route file holds each whole
+// second recorded so far, ends at a line end and replays; before the first
+// second there is no file at all, never a header without a pose.
+TEST(RouteRecorder, EachSecondRecordedIsOnTheDiskAsARouteThatReplays) {
+    TempDir dir;
+    RouteRecorder recorder;
+    testing::internal::CaptureStdout();
+    recorder.start(dir.path(), 1772874303);
+    const std::string announced = testing::internal::GetCapturedStdout();
+    const std::string prefix = "Recording the route to ";
+    ASSERT_EQ(announced.rfind(prefix, 0), 0u) << announced;
+    const fs::path file = announced.substr(prefix.size(), announced.size() - prefix.size() - 1);
+
+    std::vector<RoutePose> recorded;
+    for (std::size_t step = 0; step < 150; ++step) {
+        if (step % 60 == 59) {
+            EXPECT_EQ(fs::exists(file), step > 60) << "step " << step;
+        }
+        recorded.push_back(awkwardPoses()[step % 5]);
+        recorder.record(recorded.back());
+    }
+    const RouteReading kept = readRouteFile(file.string());
+    ASSERT_TRUE(kept.ok()) << kept.error;
+    expectSamePoses(kept.poses, std::vector<RoutePose>(recorded.begin(), recorded.begin() + 120));
+
+    testing::internal::CaptureStdout();
+    recorder.stop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Route saved to " + file.string() + " (150 poses)\n");
+    expectSamePoses(readRouteFile(file.string()).poses, recorded);
+}
+
 }  // namespace

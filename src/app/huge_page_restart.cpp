@@ -1,11 +1,13 @@
 #include "app/huge_page_restart.h"
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -47,11 +49,59 @@ bool sanitizerAllocator() {
 #endif
 }
 
-// Valgrind runs the program through its own loader: /proc/self/exe names
-// valgrind, and an exec would leave the tool behind.
-bool underValgrind() {
-    const char* preload = std::getenv("LD_PRELOAD");
-    return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+bool tracerAttached() {
+    std::ifstream status("/proc/self/status");
+    const std::string field = "TracerPid:";
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, field.size(), field) == 0)
+            return std::atol(line.c_str() + field.size()) != 0;
+    return false;
+}
+
+// The path of the file that holds this code, as the kernel's map of the
+// process names it.
+std::string fileHoldingThisCode() {
+    const auto here = reinterpret_cast<std::uintptr_t>(&fileHoldingThisCode);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t start = 0, end = 0;
+        const char* text = line.c_str();
+        const char* stop = text + line.size();
+        auto [afterStart, startError] = std::from_chars(text, stop, start, 16);
+        if (startError != std::errc() || afterStart == stop || *afterStart != '-')
+            continue;
+        auto [afterEnd, endError] = std::from_chars(afterStart + 1, stop, end, 16);
+        if (endError != std::errc() || here < start || here >= end)
+            continue;
+        // The path is what follows the fifth field and its padding.
+        const std::size_t slash = line.find('/', static_cast<std::size_t>(afterEnd - text));
+        return slash == std::string::npos ? std::string() : line.substr(slash);
+    }
+    return {};
+}
+
+// The program's own file by name, which the restart runs so that ps, top and
+// pkill still know the process by it (through /proc/self/exe it would be
+// "exe"); nothing when that name is no longer the running image: a file
+// deleted or replaced since it started ("<path> (deleted)" may well name
+// some other file).
+//
+// Started through the dynamic loader named on the command line, the running
+// image is the loader, which would take the program's options as its own:
+// the running image must be the file that holds this code.
+std::optional<std::string> ownFileByName() {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return std::nullopt;
+    self[length] = '\0';
+    if (fileHoldingThisCode() != self)
+        return std::nullopt;
+    struct stat named {}, running {};
+    if (stat(self, &named) != 0 || stat("/proc/self/exe", &running) != 0 || named.st_dev != running.st_dev ||
+        named.st_ino != running.st_ino)
+        return std::nullopt;
+    return std::string(self);
 }
 
 // "wall:cpu" in nanoseconds, both at or before now.
@@ -93,7 +143,12 @@ std::optional<std::string> tunablesWithHugePages(const char* current) {
     return tunables.empty() ? wanted : tunables + ":" + wanted;
 }
 
-bool hugePagesWithinReach() { return !sanitizerAllocator() && !underValgrind() && kernelOffersHugePages(); }
+bool anotherToolInProcess() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return (preload != nullptr && *preload != '\0') || tracerAttached();
+}
+
+bool hugePagesWithinReach() { return !sanitizerAllocator() && !anotherToolInProcess() && kernelOffersHugePages(); }
 
 void restartWithHugePages(char** argv) {
     // Read first: this also takes the entry a restart passed on out of the
@@ -103,18 +158,14 @@ void restartWithHugePages(char** argv) {
     const std::optional<std::string> tunables = tunablesWithHugePages(current);
     if (!tunables || !hugePagesWithinReach())
         return;
+    const std::optional<std::string> self = ownFileByName();
+    if (!self)
+        return;
     const std::string previous = current ? current : "";
     const auto nanosecondsOf = [](double seconds) { return std::to_string(std::llround(seconds * 1e9)); };
     setenv(kTunables, tunables->c_str(), 1);
     setenv(kEntryVariable, (nanosecondsOf(entry.wallSeconds) + ":" + nanosecondsOf(entry.cpuSeconds)).c_str(), 1);
-    // The file itself rather than /proc/self/exe, whose name the process
-    // would take on ("exe" in ps, top and pkill).
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        self[length] = '\0';
-        execv(self, argv);
-    }
+    execv(self->c_str(), argv);
     // Still here: the restart failed; go on as started.
     restoreVariable(kTunables, current ? previous.c_str() : nullptr);
     unsetenv(kEntryVariable);

@@ -13,8 +13,9 @@
 // Call first in main, before any output, thread or window. It returns in
 // the restarted process, and when there is nothing to do: the tunable is set
 // already (set glibc.malloc.hugetlb=0 to run without), the kernel offers no
-// huge pages, the build has a sanitizer's allocator, the program runs under
-// valgrind, or the restart fails.
+// huge pages, the build has a sanitizer's allocator, another tool shares
+// the process (below), the program was started through the dynamic loader
+// or from a file deleted or replaced since, or the restart fails.
 void restartWithHugePages(char** argv);
 
 // The clocks as main was first entered, before a restart (monotonic wall
@@ -31,8 +32,13 @@ MainEntry firstMainEntry();
 // cost gets a row of its own.
 void startStartupProfile(const MainEntry& entry);
 
+// A library preloaded into the process (a graphics debugger or tracer,
+// valgrind's tools) or a debugger attached: an exec would cut the tool's
+// hold on the process, so the program stays as it was started.
+bool anotherToolInProcess();
+
 // Whether a restart can help here: the kernel offers huge pages, the build
-// uses glibc's allocator and the program does not run under valgrind.
+// uses glibc's allocator and no other tool shares the process.
 bool hugePagesWithinReach();
 
 // GLIBC_TUNABLES with huge pages asked for, given its value now (null when

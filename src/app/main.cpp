@@ -1,8 +1,8 @@
 // skaldmark-demo: opens the window and flies the camera through the village
-// (or lets the viewer steer it) until the window is closed or Escape is
-// pressed. Started in a run directory, settings come from "../config.ini";
-// anywhere else from the installed data (see app/run_paths.h). The command
-// line overrides them (see --help).
+// (or lets the viewer steer it) until the window is closed, Escape is
+// pressed or SIGINT or SIGTERM arrives. Started in a run directory, settings
+// come from "../config.ini"; anywhere else from the installed data (see
+// app/run_paths.h). The command line overrides them (see --help).
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -27,6 +27,7 @@
 #include "targets/scaled_render.h"
 #include "app/run_paths.h"
 #include "app/startup.h"
+#include "app/stop_signals.h"
 #include "frame/scene_driver.h"
 #include "ui/shader_reload.h"
 #include "ui/timeline.h"
@@ -45,6 +46,14 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     windowFramebuffer = {width, height};
 }
 
+// SIGINT or SIGTERM close the window as Escape does, so that whatever the
+// loop's owners write (a route being recorded) is finished on the way out.
+bool windowClosing() {
+    if (stopRequested())
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    return glfwWindowShouldClose(window);
+}
+
 // Shader files saved since the last frame, or F5: their programs are built
 // again; one that fails opens the overlay, which shows why.
 void reloadShaders(ShaderReload& reload, Controls& controls, SceneDriver& driver) {
@@ -61,9 +70,9 @@ void reloadShaders(ShaderReload& reload, Controls& controls, SceneDriver& driver
 }
 
 // The window, the route, the scene and its reflections, with the loading
-// screen up meanwhile; Escape or closing the window stops the build. The
-// shader files are watched from before the programs are first built, so no
-// save is missed.
+// screen up meanwhile; Escape, closing the window, SIGINT or SIGTERM stops
+// the build. The shader files are watched from before the programs are first
+// built, so no save is missed.
 Startup startWithLoadingScreen(SceneDriver& driver, const DemoStart& start, std::optional<ShaderReload>& reload) {
     std::optional<LoadingScreen> loading;
     std::optional<ProgressLine> line;
@@ -87,7 +96,7 @@ Startup startWithLoadingScreen(SceneDriver& driver, const DemoStart& start, std:
     };
     request.progress = [&](int done, int total) {
         line->show(done, total);
-        return loading->show(done, total);
+        return loading->show(done, total) && !stopRequested();
     };
     return startUp(driver, request);
 }
@@ -115,7 +124,7 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
     options.msaa = msaaWithinDriverLimit(MSAA);
     clock.lastFrameTime = static_cast<float>(glfwGetTime());
 
-    while (!glfwWindowShouldClose(window)) {
+    while (!windowClosing()) {
         const float now = static_cast<float>(glfwGetTime());
         frameTimes.add(now - clock.lastFrameTime);
         if (controls.clockHeld())
@@ -165,6 +174,7 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
 
 int main(int argc, char** argv) {
     restartWithHugePages(argv);
+    catchStopSignals();
     startStartupProfile(firstMainEntry());
     startupProfile().enter("settings and command line");
     const DemoStart start = prepareDemo(argc, argv);

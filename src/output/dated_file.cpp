@@ -1,6 +1,10 @@
 #include "output/dated_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <system_error>
 
@@ -42,4 +46,22 @@ DatedPlacement placeUnderDatedName(const std::string& temporary, const std::file
     placement.noFreeName = true;
     placement.whyNot = "no free file name in " + dir.string();
     return placement;
+}
+
+DatedCreation createDatedFile(const std::filesystem::path& dir, std::time_t when, const std::string& stem,
+                              const std::string& extension) {
+    DatedCreation creation;
+    for (int attempt = 1; attempt <= kMaxDatedNamesPerSecond; ++attempt) {
+        creation.path = datedPath(dir, when, stem, extension, attempt);
+        creation.fd = open(creation.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (creation.fd >= 0)
+            return creation;
+        if (errno != EEXIST) {
+            creation.whyNot = std::string("create: ") + std::strerror(errno);
+            return creation;
+        }
+    }
+    creation.noFreeName = true;
+    creation.whyNot = "no free file name in " + dir.string();
+    return creation;
 }

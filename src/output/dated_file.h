@@ -32,3 +32,16 @@ struct DatedPlacement {
 // the temporary file is removed.
 DatedPlacement placeUnderDatedName(const std::string& temporary, const std::filesystem::path& dir, std::time_t when,
                                    const std::string& stem, const std::string& extension);
+
+struct DatedCreation {
+    int fd = -1;                 // open for writing when made
+    std::filesystem::path path;  // the file made, or the name that failed
+    std::string whyNot;          // empty when made
+    bool noFreeName = false;     // every name of that second was taken
+};
+
+// Makes a new empty file under the first of those names that no file has at
+// that moment, exclusively (another demo making its file in the same second
+// gets the next name), for a writer that fills it in place.
+DatedCreation createDatedFile(const std::filesystem::path& dir, std::time_t when, const std::string& stem,
+                              const std::string& extension);

@@ -12,8 +12,9 @@ namespace {
 
 const char* const kRouteStem = "skaldmark-route";
 const char* const kRouteExtension = ".txt";
-// Poses are written in pieces of about this size, not one system call a step.
-constexpr std::size_t kPendingBytes = 64 * 1024;
+// One second of fixed steps (60 a second): what a kill may cost, written in
+// one system call rather than one a step.
+constexpr std::size_t kPosesPerWrite = 60;
 
 }  // namespace
 
@@ -25,19 +26,12 @@ void RouteRecorder::start(const std::filesystem::path& dir, std::time_t when) {
     }
     dir_ = dir;
     when_ = when;
-    intended_ = firstFreeDatedPath(dir, when, kRouteStem, kRouteExtension);
+    path_ = firstFreeDatedPath(dir, when, kRouteStem, kRouteExtension);
     poses_ = 0;
-    pending_.clear();
-    temporary_.clear();
-    std::string why = openTemporaryBeside(intended_.string(), temporary_, fd_);
-    if (why.empty())
-        why = writeAll(fd_, routeHeaderLine().data(), routeHeaderLine().size());
-    if (!why.empty()) {
-        discard();
-        std::cout << "Route not recorded: cannot write " << intended_.string() << " (" << why << ")" << std::endl;
-        return;
-    }
-    std::cout << "Recording the route to " << intended_.string() << std::endl;
+    // The file is made with its first pose, so that it always replays.
+    pending_ = routeHeaderLine();
+    recording_ = true;
+    std::cout << "Recording the route to " << path_.string() << std::endl;
 }
 
 void RouteRecorder::record(const RoutePose& pose) {
@@ -45,7 +39,7 @@ void RouteRecorder::record(const RoutePose& pose) {
         return;
     pending_ += routePoseLine(pose);
     ++poses_;
-    if (pending_.size() >= kPendingBytes && !writePending())
+    if (poses_ % kPosesPerWrite == 0 && !writePending())
         return;
     // The reader takes no longer route, so the recording ends there.
     if (poses_ == kMaxRoutePoses) {
@@ -55,22 +49,40 @@ void RouteRecorder::record(const RoutePose& pose) {
 }
 
 bool RouteRecorder::writePending() {
+    if (fd_ < 0) {
+        // Made under the first name free now: another demo may have taken
+        // the one announced meanwhile.
+        const DatedCreation made = createDatedFile(dir_, when_, kRouteStem, kRouteExtension);
+        if (made.fd < 0) {
+            recording_ = false;
+            pending_.clear();
+            if (made.noFreeName)
+                std::cout << "Route not saved: " << made.whyNot << std::endl;
+            else
+                std::cout << "Route recording stopped: cannot write " << made.path.string() << " (" << made.whyNot
+                          << ")" << std::endl;
+            return false;
+        }
+        fd_ = made.fd;
+        path_ = made.path;
+    }
     const std::string why = writeAll(fd_, pending_.data(), pending_.size());
     pending_.clear();
     if (why.empty())
         return true;
     discard();
-    std::cout << "Route recording stopped: cannot write " << intended_.string() << " (" << why << ")" << std::endl;
+    std::cout << "Route recording stopped: cannot write " << path_.string() << " (" << why << ")" << std::endl;
     return false;
 }
 
 void RouteRecorder::discard() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         close(fd_);
+        unlink(path_.c_str());
+    }
     fd_ = -1;
-    if (!temporary_.empty())
-        unlink(temporary_.c_str());
-    temporary_.clear();
+    recording_ = false;
+    pending_.clear();
 }
 
 void RouteRecorder::stop() {
@@ -85,19 +97,11 @@ void RouteRecorder::stop() {
         return;
     const std::string why = syncAndClose(fd_);
     fd_ = -1;
+    recording_ = false;
     if (!why.empty()) {
-        discard();
-        std::cout << "Route recording stopped: cannot write " << intended_.string() << " (" << why << ")"
-                  << std::endl;
+        unlink(path_.c_str());
+        std::cout << "Route recording stopped: cannot write " << path_.string() << " (" << why << ")" << std::endl;
         return;
     }
-    const DatedPlacement placed = placeUnderDatedName(temporary_, dir_, when_, kRouteStem, kRouteExtension);
-    temporary_.clear();  // placed, or removed by the placement
-    if (placed.noFreeName)
-        std::cout << "Route not saved: " << placed.whyNot << std::endl;
-    else if (!placed.whyNot.empty())
-        std::cout << "Route recording stopped: cannot write " << placed.path.string() << " (" << placed.whyNot
-                  << ")" << std::endl;
-    else
-        std::cout << "Route saved to " << placed.path.string() << " (" << poses_ << " poses)" << std::endl;
+    std::cout << "Route saved to " << path_.string() << " (" << poses_ << " poses)" << std::endl;
 }

@@ -4,6 +4,8 @@
 // kept in input-test-output/ of the run directory to be looked at.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -505,3 +507,82 @@ TEST(FreeCamera, RRecordsARouteThatCaptureReplays) {
 #endif
 
 }  // namespace
+
+#ifdef SKALDMARK_CAPTURE_PATH
+namespace {
+
+// The route file at `path` once it reads back with at least `poses` poses.
+std::optional<RouteReading> waitForRoute(const fs::path& path, std::size_t poses, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    do {
+        RouteReading route = readRouteFile(path.string());
+        if (route.ok() && route.poses.size() >= poses)
+            return route;
+        sleepFor(0.1);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+struct EndingSignal {
+    const char* name;
+    int signal;
+    int exitCode;        // as the shell sees it
+    bool savedAndSaid;   // the recording is finished and its line printed
+};
+
+void PrintTo(const EndingSignal& e, std::ostream* os) { *os << e.name; }
+
+class RecordingEndedBySignal : public testing::TestWithParam<EndingSignal> {};
+
+// Ctrl-C or SIGTERM end the demo as Escape does: the recording is finished
+// and said, exit status 0. SIGKILL gives no chance to finish, yet the route
+// holds whole lines up to about its last second. Each replays, and no
+// temporary file is left beside it.
+TEST_P(RecordingEndedBySignal, KeepsARouteThatReplays) {
+    const EndingSignal& e = GetParam();
+    DemoFixture fixture(kSmallWindow);
+    DemoProcess demo(fixture, DemoProcess::Display::Inherited, {"--free-camera"});
+    const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
+    ASSERT_TRUE(window) << demo.standardOutput();
+    ASSERT_TRUE(waitForDrawnFrame(window->id, kStartupSeconds)) << demo.standardOutput();
+    ASSERT_TRUE(focusWindow(window->id));
+    ASSERT_TRUE(pressKey(XK_r));
+    ASSERT_TRUE(demo.waitForOutput("Recording the route to ", kSettleSeconds)) << demo.standardOutput();
+    const std::string announced = demo.standardOutput();
+    const std::string prefix = "Recording the route to ";
+    const std::size_t at = announced.find(prefix) + prefix.size();
+    const fs::path routeFile = announced.substr(at, announced.find('\n', at) - at);
+
+    // A second of poses is on the disk before the signal comes.
+    ASSERT_TRUE(waitForRoute(routeFile, 60, kSettleSeconds)) << demo.standardOutput();
+    ASSERT_EQ(kill(demo.pid(), e.signal), 0);
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), e.exitCode) << demo.standardOutput();
+
+    const RouteReading route = readRouteFile(routeFile.string());
+    ASSERT_TRUE(route.ok()) << route.error;
+    EXPECT_GE(route.poses.size(), 60u);
+    const std::string saved = "Route saved to " + routeFile.string() + " (" + std::to_string(route.poses.size()) +
+                              " poses)\n";
+    EXPECT_EQ(demo.standardOutput().find(saved) != std::string::npos, e.savedAndSaid) << demo.standardOutput();
+    for (const auto& entry : fs::directory_iterator(routeFile.parent_path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+
+    const ToolRun replay =
+        runProgram(SKALDMARK_CAPTURE_PATH,
+                   {"--config", (fixture.runDir().parent_path() / "config.ini").string(), "--run-dir",
+                    SKALDMARK_RUN_DIR, "--route", routeFile.string(), "--steps",
+                    "1," + std::to_string(route.poses.size()), "--out", (fixture.runDir() / "replay").string()});
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+}
+
+const EndingSignal kEndingSignals[] = {
+    {"SIGINT", SIGINT, 0, true},
+    {"SIGTERM", SIGTERM, 0, true},
+    {"SIGKILL", SIGKILL, 128 + SIGKILL, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, RecordingEndedBySignal, testing::ValuesIn(kEndingSignals),
+                         [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
+
+}  // namespace
+#endif

@@ -25,6 +25,7 @@
 #include "output/output_dir.h"
 #include "app/run_paths.h"
 #include "app/startup.h"
+#include "app/stop_signals.h"
 #include "frame/scene_driver.h"
 #include "camera/camera.h"
 #include "camera/route_file.h"
@@ -102,6 +103,16 @@ int fail(int exitCode, const std::string& message) {
 }
 
 int fail(const Failure& failure) { return fail(failure.exitCode, failure.message); }
+
+// SIGINT or SIGTERM: the frames written so far are whole and stay; the
+// contact sheet and the video, which would be cut, are not written. The
+// status is the one the signal would have given.
+Failure stoppedBySignal(std::size_t framesDone, std::size_t framesPlanned) {
+    const int signal = stopSignal();
+    return Failure{128 + signal, std::string("stopped by ") + stopSignalName(signal) + " after " +
+                                     std::to_string(framesDone) + " of " + std::to_string(framesPlanned) +
+                                     " frames; no contact sheet or video written"};
+}
 
 std::optional<std::string> prepareOutputFile(const fs::path& file) {
     std::error_code ignored;
@@ -351,7 +362,10 @@ std::optional<Failure> CaptureRun::start() {
     request.size = {frameSize_.width, frameSize_.height};
     request.title = "skaldmark-capture";
     request.route.reset();  // prepared by plan()
+    request.progress = [](int, int) { return !stopRequested(); };
     const Startup startup = startUp(driver_, request);
+    if (stopRequested())
+        return stoppedBySignal(0, plan_.size());
     if (!startup.window)
         return Failure{kExitFailed, startup.error};
     std::string error;
@@ -372,7 +386,12 @@ std::optional<Failure> CaptureRun::start() {
 
 std::optional<Failure> CaptureRun::renderPlan() {
     ProgressBar progress(plan_.size(), std::cerr, isatty(STDERR_FILENO) != 0);
+    std::size_t framesDone = 0;
     for (const PlannedFrame& planned : plan_) {
+        if (stopRequested()) {
+            progress.finish();
+            return stoppedBySignal(framesDone, plan_.size());
+        }
         driver_.stepTo(static_cast<unsigned long>(planned.step));
         renderDemoFrame(driver_, target_, frameOptions_);
         const Frame frame = reduceFrame(target_.read(), options_.supersample);
@@ -390,10 +409,14 @@ std::optional<Failure> CaptureRun::renderPlan() {
             sheet_->add(frame);
         if (planned.toVideo && !video_.write(frame)) {
             progress.finish();
+            // Ctrl-C reaches ffmpeg too, which may stop taking frames first.
+            if (stopRequested())
+                return stoppedBySignal(framesDone, plan_.size());
             return Failure{kExitFailed, "cannot write " + outputs_.videoFile.string() +
                                             " (ffmpeg stopped taking frames: " + video_.abandon() + ")"};
         }
         progress.frameDone(planned.step);
+        ++framesDone;
     }
     progress.finish();
     return std::nullopt;
@@ -429,6 +452,7 @@ void CaptureRun::endWithoutContext() {
 
 int main(int argc, char** argv) {
     restartWithHugePages(argv);
+    catchStopSignals();
     Options options;
     bool configGiven = false;
     if (const std::optional<int> exitNow = parseCommandLine(argc, argv, options, configGiven))
