@@ -92,6 +92,11 @@ public:
     XErrorTrap& trap() { return trap_; }
     // Whether every request so far went through (the window still exists).
     bool succeeded() { return !trap_.failedSinceLastCheck(display_); }
+    // The window's attributes; false once it is gone.
+    bool attributesOf(Window window, XWindowAttributes& attributes) {
+        const bool answered = XGetWindowAttributes(display_, window, &attributes) != 0;
+        return succeeded() && answered;
+    }
 
 private:
     XErrorTrap trap_;
@@ -110,7 +115,7 @@ std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds) {
         auto window = findWindow(display.get(), display.trap(), DefaultRootWindow(display.get()), pid);
         std::string title = window ? windowTitle(display.get(), display.trap(), *window) : std::string();
         XWindowAttributes attributes;
-        if (!title.empty() && XGetWindowAttributes(display.get(), *window, &attributes) && display.succeeded())
+        if (!title.empty() && display.attributesOf(*window, attributes))
             result = FoundWindow{*window, attributes.width, attributes.height, std::move(title)};
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -170,7 +175,7 @@ std::optional<WindowState> windowState(unsigned long windowId) {
     if (!display.get())
         return std::nullopt;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), windowId, &attributes) || !display.succeeded())
+    if (!display.attributesOf(windowId, attributes))
         return std::nullopt;
     return WindowState{attributes.map_state == IsViewable, attributes.width, attributes.height};
 }
@@ -188,7 +193,7 @@ std::optional<Frame> grabWindow(unsigned long windowId, double settleSeconds) {
     std::optional<Frame> frame;
     XWindowAttributes attributes;
     // Only a window on screen has pixels to read; anything else is an X error.
-    if (XGetWindowAttributes(display, windowId, &attributes) && attributes.map_state == IsViewable) {
+    if (trapped.attributesOf(windowId, attributes) && attributes.map_state == IsViewable) {
         XImage* image = XGetImage(display, windowId, 0, 0, static_cast<unsigned>(attributes.width),
                                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
         if (image) {

@@ -45,6 +45,11 @@ public:
     Display* get() const { return display_; }
     // Whether every request so far went through.
     bool succeeded() { return !trap_.failedSinceLastCheck(display_); }
+    // The window's attributes; false once it is gone.
+    bool attributesOf(Window window, XWindowAttributes& attributes) {
+        const bool answered = XGetWindowAttributes(display_, window, &attributes) != 0;
+        return succeeded() && answered;
+    }
 
 private:
     XErrorTrap trap_;
@@ -53,7 +58,7 @@ private:
 
 std::optional<XWindowAttributes> viewableAttributes(Connection& display, unsigned long windowId) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), windowId, &attributes) || !display.succeeded())
+    if (!display.attributesOf(windowId, attributes))
         return std::nullopt;
     if (attributes.map_state != IsViewable)
         return std::nullopt;
@@ -88,15 +93,18 @@ bool confirmFocus(Connection& display, unsigned long windowId) {
 }
 
 // Whether the window keys go to has the focus, asked for again if need be.
-// A window gone since (an earlier test's) no longer claims the keys.
-bool keysReachTheirWindow(Connection& display) {
+// A window gone since (an earlier test's) no longer claims the keys, and a
+// key is let go even where its press has just closed the window.
+bool keysReachTheirWindow(Connection& display, bool letGo) {
     if (keyWindow == 0)
         return true;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), keyWindow, &attributes) || !display.succeeded()) {
+    if (!display.attributesOf(keyWindow, attributes)) {
         keyWindow = 0;
         return true;
     }
+    if (letGo && attributes.map_state != IsViewable)
+        return true;
     return confirmFocus(display, keyWindow);
 }
 
@@ -128,7 +136,7 @@ bool setKey(unsigned long keysym, bool down) {
     const KeyCode code = XKeysymToKeycode(display.get(), keysym);
     if (code == 0)
         return false;
-    if (!keysReachTheirWindow(display))
+    if (!keysReachTheirWindow(display, !down))
         return false;
     XTestFakeKeyEvent(display.get(), code, down ? True : False, CurrentTime);
     return display.succeeded();
@@ -145,7 +153,7 @@ bool moveMouseBy(int dx, int dy, int steps) {
     Connection display;
     if (!display.get() || steps <= 0)
         return false;
-    if (!keysReachTheirWindow(display))
+    if (!keysReachTheirWindow(display, false))
         return false;
     for (int i = 0; i < steps; ++i) {
         XTestFakeRelativeMotionEvent(display.get(), dx / steps, dy / steps, CurrentTime);
