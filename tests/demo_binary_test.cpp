@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -238,8 +239,38 @@ TEST(DemoBinary, ResizedWindowIsFilledByThePicture) {
     expectCleanCloseWithoutErrorLine(demo, window);
 }
 
+// The processor time the process has used so far (user and system), in
+// seconds: what it has done, however busy the machine.
+double processorSecondsOf(pid_t pid) {
+    const std::string stat = readTextFile(fs::path("/proc") / std::to_string(pid) / "stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    // After the name: state, then 10 fields up to utime and stime.
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    for (int i = 0; i < 11; ++i)
+        fields >> field;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Polls `condition` until it holds or `seconds` run out.
+template <typename Condition>
+bool waitUntil(Condition condition, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 // Minimised and restored by the window system while it flies: the demo goes
-// on without an error line and closes cleanly.
+// on without an error line and closes cleanly. It is given a second of
+// processor time while minimised, and restored it draws the flight again.
 TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=320\nWINDOW_HEIGHT=180\n"));
     DemoProcess demo(fixture);
@@ -247,9 +278,22 @@ TEST(DemoBinary, MinimisedWindowGivesNoErrorLine) {
     ASSERT_NO_FATAL_FAILURE(waitForFirstSmallFrame(demo, 1200, 300, window));
 
     ASSERT_TRUE(setWindowMinimised(window, true));
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(waitUntil([&] { return windowState(window) && !windowState(window)->viewable; }, kFramesSeconds));
+    const double minimisedAt = processorSecondsOf(demo.pid());
+    ASSERT_TRUE(waitUntil([&] { return processorSecondsOf(demo.pid()) >= minimisedAt + 1.0; }, kStartupSeconds))
+        << "the demo stopped while minimised";
+
     ASSERT_TRUE(setWindowMinimised(window, false));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(waitUntil([&] { return windowState(window) && windowState(window)->viewable; }, kFramesSeconds));
+    const std::optional<Frame> restored = grabWindow(window);
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::optional<Frame> now = grabWindow(window);
+            return now && now->rgb != restored->rgb;
+        },
+        kFramesSeconds))
+        << "the flight does not show again once restored";
     expectCleanCloseWithoutErrorLine(demo, window);
 }
 

@@ -8,9 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "x11_errors.h"
+
 namespace {
 
-std::optional<pid_t> windowPid(Display* display, Window window) {
+// Every query below may meet a window that another test's process has just
+// destroyed: the trap's record says so, and that window is then skipped.
+std::optional<pid_t> windowPid(Display* display, XErrorTrap& trap, Window window) {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None)
         return std::nullopt;
@@ -24,26 +28,32 @@ std::optional<pid_t> windowPid(Display* display, Window window) {
         pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
     if (data)
         XFree(data);
+    if (trap.failedSinceLastCheck(display))
+        return std::nullopt;
     return pid;
 }
 
-std::optional<Window> findWindow(Display* display, Window parent, pid_t pid) {
-    if (windowPid(display, parent) == pid)
+std::optional<Window> findWindow(Display* display, XErrorTrap& trap, Window parent, pid_t pid) {
+    if (windowPid(display, trap, parent) == pid)
         return parent;
     Window root, grandParent;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &grandParent, &children, &count))
+    const bool listed = XQueryTree(display, parent, &root, &grandParent, &children, &count) != 0;
+    if (trap.failedSinceLastCheck(display) || !listed) {
+        if (children)
+            XFree(children);
         return std::nullopt;
+    }
     std::optional<Window> found;
     for (unsigned int i = 0; i < count && !found; ++i)
-        found = findWindow(display, children[i], pid);
+        found = findWindow(display, trap, children[i], pid);
     if (children)
         XFree(children);
     return found;
 }
 
-std::string textProperty(Display* display, Window window, const char* name, Atom type) {
+std::string textProperty(Display* display, XErrorTrap& trap, Window window, const char* name, Atom type) {
     const Atom property = XInternAtom(display, name, True);
     if (property == None || type == None)
         return {};
@@ -57,94 +67,122 @@ std::string textProperty(Display* display, Window window, const char* name, Atom
         text.assign(reinterpret_cast<const char*>(data), count);
     if (data)
         XFree(data);
+    if (trap.failedSinceLastCheck(display))
+        return {};
     return text;
 }
 
-std::string windowTitle(Display* display, Window window) {
-    const std::string title = textProperty(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", True));
-    return title.empty() ? textProperty(display, window, "WM_NAME", XA_STRING) : title;
+std::string windowTitle(Display* display, XErrorTrap& trap, Window window) {
+    const std::string title =
+        textProperty(display, trap, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", True));
+    return title.empty() ? textProperty(display, trap, window, "WM_NAME", XA_STRING) : title;
 }
+
+// Opens the test display with errors trapped for as long as it is open.
+class TrappedDisplay {
+public:
+    TrappedDisplay() : display_(XOpenDisplay(nullptr)) {}
+    ~TrappedDisplay() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    TrappedDisplay(const TrappedDisplay&) = delete;
+    TrappedDisplay& operator=(const TrappedDisplay&) = delete;
+    Display* get() const { return display_; }
+    XErrorTrap& trap() { return trap_; }
+    // Whether every request so far went through (the window still exists).
+    bool succeeded() { return !trap_.failedSinceLastCheck(display_); }
+    // The window's attributes; false once it is gone.
+    bool attributesOf(Window window, XWindowAttributes& attributes) {
+        const bool answered = XGetWindowAttributes(display_, window, &attributes) != 0;
+        return succeeded() && answered;
+    }
+
+private:
+    XErrorTrap trap_;
+    Display* display_;
+};
 
 }  // namespace
 
 std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    TrappedDisplay display;
+    if (!display.get())
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     std::optional<FoundWindow> result;
     while (!result && std::chrono::steady_clock::now() < deadline) {
-        auto window = findWindow(display, DefaultRootWindow(display), pid);
-        std::string title = window ? windowTitle(display, *window) : std::string();
-        if (!title.empty()) {
-            XWindowAttributes attributes;
-            XGetWindowAttributes(display, *window, &attributes);
+        auto window = findWindow(display.get(), display.trap(), DefaultRootWindow(display.get()), pid);
+        std::string title = window ? windowTitle(display.get(), display.trap(), *window) : std::string();
+        XWindowAttributes attributes;
+        if (!title.empty() && display.attributesOf(*window, attributes))
             result = FoundWindow{*window, attributes.width, attributes.height, std::move(title)};
-        } else {
+        else
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
     }
-    XCloseDisplay(display);
     return result;
 }
 
 bool requestWindowClose(unsigned long windowId) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    TrappedDisplay display;
+    if (!display.get())
         return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = windowId;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(display, windowId, False, NoEventMask, &event) != 0;
-    XFlush(display);
-    XCloseDisplay(display);
-    return sent;
+    const bool sent = XSendEvent(display.get(), windowId, False, NoEventMask, &event) != 0;
+    return display.succeeded() && sent;
 }
 
 bool resizeWindow(unsigned long windowId, int width, int height) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    TrappedDisplay display;
+    if (!display.get())
         return false;
-    XResizeWindow(display, windowId, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
+    XResizeWindow(display.get(), windowId, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return display.succeeded();
 }
 
 bool moveWindow(unsigned long windowId, int x, int y) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    TrappedDisplay display;
+    if (!display.get())
         return false;
-    XMoveWindow(display, windowId, x, y);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
+    XMoveWindow(display.get(), windowId, x, y);
+    return display.succeeded();
 }
 
 bool setWindowMinimised(unsigned long windowId, bool minimised) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    TrappedDisplay display;
+    if (!display.get())
         return false;
     // WM_STATE is { state, icon window }; 3 is IconicState, 1 NormalState.
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const Atom wmState = XInternAtom(display.get(), "WM_STATE", False);
     const long state[2] = {minimised ? IconicState : NormalState, None};
     if (minimised)
-        XUnmapWindow(display, windowId);
+        XUnmapWindow(display.get(), windowId);
     else
-        XMapWindow(display, windowId);
-    XChangeProperty(display, windowId, wmState, wmState, 32, PropModeReplace,
+        XMapWindow(display.get(), windowId);
+    XChangeProperty(display.get(), windowId, wmState, wmState, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(state), 2);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
+    return display.succeeded();
+}
+
+std::optional<WindowState> windowState(unsigned long windowId) {
+    TrappedDisplay display;
+    if (!display.get())
+        return std::nullopt;
+    XWindowAttributes attributes;
+    if (!display.attributesOf(windowId, attributes))
+        return std::nullopt;
+    return WindowState{attributes.map_state == IsViewable, attributes.width, attributes.height};
 }
 
 std::optional<Frame> grabWindow(unsigned long windowId, double settleSeconds) {
-    Display* display = XOpenDisplay(nullptr);
+    TrappedDisplay trapped;
+    Display* display = trapped.get();
     if (!display)
         return std::nullopt;
     if (settleSeconds > 0) {
@@ -155,7 +193,7 @@ std::optional<Frame> grabWindow(unsigned long windowId, double settleSeconds) {
     std::optional<Frame> frame;
     XWindowAttributes attributes;
     // Only a window on screen has pixels to read; anything else is an X error.
-    if (XGetWindowAttributes(display, windowId, &attributes) && attributes.map_state == IsViewable) {
+    if (trapped.attributesOf(windowId, attributes) && attributes.map_state == IsViewable) {
         XImage* image = XGetImage(display, windowId, 0, 0, static_cast<unsigned>(attributes.width),
                                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
         if (image) {
@@ -179,6 +217,7 @@ std::optional<Frame> grabWindow(unsigned long windowId, double settleSeconds) {
             XDestroyImage(image);
         }
     }
-    XCloseDisplay(display);
+    if (!trapped.succeeded())
+        return std::nullopt;
     return frame;
 }

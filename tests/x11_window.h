@@ -36,6 +36,14 @@ bool moveWindow(unsigned long windowId, int x, int y);
 // unmapped with WM_STATE Iconic, or mapped again with WM_STATE Normal.
 bool setWindowMinimised(unsigned long windowId, bool minimised);
 
+// Whether the window is on screen now, and its size; nothing once it is gone.
+struct WindowState {
+    bool viewable;
+    int width;
+    int height;
+};
+std::optional<WindowState> windowState(unsigned long windowId);
+
 // What the window shows now, as 8-bit RGB rows top first. With a settle
 // time, the window is first raised above any other test's window and given
 // that long to redraw.

@@ -31,6 +31,14 @@ float graphTopSeconds(const FrameTimes& times) {
 
 }  // namespace
 
+OverlayLayout overlayLayout(float displayWidth, float displayHeight, bool timelineShown) {
+    OverlayLayout layout;
+    layout.maxWidth = std::clamp(displayWidth * 0.38f, 240.0f, 400.0f);
+    const float bottom = timelineShown ? timelinePanelHeight() + 2 * layout.margin : layout.margin;
+    layout.maxHeight = std::max(displayHeight - layout.margin - bottom, 60.0f);
+    return layout;
+}
+
 OverlayReadings currentReadings(unsigned long fixedSteps, FramebufferSize frame, double renderScale, bool recording) {
     OverlayReadings r;
     r.fixedSteps = fixedSteps;
@@ -118,27 +126,37 @@ std::optional<unsigned long> Overlay::build(const FrameTimes& times, const Overl
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
 
-    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    // ImGui lays out in the window's units, which may differ from its pixels.
+    const OverlayLayout layout = overlayLayout(io.DisplaySize.x, io.DisplaySize.y, timeline.shown);
+    ImGui::SetNextWindowPos(ImVec2(layout.margin, layout.margin));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(layout.maxWidth, layout.maxHeight));
     ImGui::SetNextWindowBgAlpha(0.6f);
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    // With panels the window has a title bar to fold it up by; larger than
+    // the room it has, it scrolls rather than cut anything off.
+    ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar |
+                             ImGuiWindowFlags_NoSavedSettings |
+                             ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
     if (panels_.empty())
-        flags |= ImGuiWindowFlags_NoInputs;
+        flags |= ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs;
     ImGui::Begin("Skaldmark", nullptr, flags);
+    const float contentWidth = layout.maxWidth - 2 * ImGui::GetStyle().WindowPadding.x -
+                               ImGui::GetStyle().ScrollbarSize;
     ImGui::Text("%.1f frames/s, %.2f ms now", times.framesPerSecond(), times.latest() * 1000.0f);
     const float top = graphTopSeconds(times);
     char label[64];
     std::snprintf(label, sizeof label, "frame time, last 4 s (0-%.0f ms)", top * 1000.0f);
     ImGui::PlotLines("##frame times", times.ring(), static_cast<int>(times.count()), static_cast<int>(times.oldest()),
-                     label, 0.0f, top, ImVec2(300, 60));
+                     label, 0.0f, top, ImVec2(std::min(300.0f, contentWidth), 60));
+    // A long line (a renderer's name, a shader's problem) wraps at the window's room.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + contentWidth);
     ImGui::TextUnformatted(overlayText(readings, renderer_).c_str());
+    ImGui::PopTextWrapPos();
     for (const Panel& panel : panels_)
-        if (ImGui::CollapsingHeader(panel.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+        if (ImGui::CollapsingHeader(panel.title.c_str()))
             panel.layOut();
     ImGui::End();
     const std::optional<unsigned long> chosen =
-        timelinePanel(timeline, readings.fixedSteps, static_cast<float>(readings.frame.width),
-                      static_cast<float>(readings.frame.height));
+        timelinePanel(timeline, readings.fixedSteps, io.DisplaySize.x, io.DisplaySize.y);
 
     ImGui::Render();
     return chosen;

@@ -37,6 +37,17 @@ OverlayReadings currentReadings(unsigned long fixedSteps, FramebufferSize frame,
 // The lines of text the overlay shows under its frame-time graph.
 std::string overlayText(const OverlayReadings& readings, const std::string& renderer);
 
+// Where the overlay's window may spread in a display of the given size (in
+// ImGui's units): from its top-left corner, a margin in, at most this wide
+// and this tall, clear of the timeline's slider along the bottom, so that
+// most of the picture stays in view.
+struct OverlayLayout {
+    float margin = 10;
+    float maxWidth = 0;
+    float maxHeight = 0;
+};
+OverlayLayout overlayLayout(float displayWidth, float displayHeight, bool timelineShown);
+
 // A small window of readings in the corner, drawn with Dear ImGui over the
 // finished frame. Nothing of it exists until it is first drawn, so a demo
 // that never shows it pays nothing, not even at start-up.
@@ -54,7 +65,7 @@ public:
                                       const TimelineRange& timeline = {});
 
     // A part a viewer can click, laid out under the readings with its title
-    // as a header, in the order added (the frame options, the pass times; the
+    // as a header, folded until opened, in the order added (the frame options, the pass times; the
     // timeline's slider is no panel but a window of its own along the
     // picture's bottom). With panels the overlay takes the mouse, except
     // while the free camera holds the cursor.

@@ -19,7 +19,7 @@ constexpr std::array<ImU32, kFramePassCount> kPassColours{
 // wall time's when there is one.
 void durationsTable(const PassDurations& queried, const PassDurations* fenced) {
     const int columns = fenced ? 5 : 3;
-    if (!ImGui::BeginTable("##pass times", columns, ImGuiTableFlags_SizingFixedFit))
+    if (!ImGui::BeginTable("##pass times", columns, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX))
         return;
     ImGui::TableSetupColumn("pass");
     ImGui::TableSetupColumn("query");

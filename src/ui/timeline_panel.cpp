@@ -27,3 +27,7 @@ std::optional<unsigned long> timelinePanel(const TimelineRange& range, unsigned 
         return static_cast<unsigned long>(value);
     return std::nullopt;
 }
+
+float timelinePanelHeight() {
+    return ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().WindowPadding.y;
+}

@@ -9,3 +9,7 @@
 // it to, if any. Draws nothing when the range is not shown.
 std::optional<unsigned long> timelinePanel(const TimelineRange& range, unsigned long step, float frameWidth,
                                            float frameHeight);
+
+// The slider window's height in ImGui's units, with the current style (inside
+// an ImGui frame): what the overlay keeps clear above the bottom margin.
+float timelinePanelHeight();

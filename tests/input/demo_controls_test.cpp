@@ -67,18 +67,29 @@ bool isLoadingScreen(const Frame& f) {
     return bar;
 }
 
+// Whether the frame holds more than one colour.
+bool hasSeveralColours(const Frame& f) {
+    for (std::size_t i = 3; i < f.rgb.size(); ++i)
+        if (f.rgb[i] != f.rgb[i % 3])
+            return true;
+    return false;
+}
+
 // The first scene frame the demo has drawn: the window no longer shows one
-// colour, nor the loading screen.
+// colour, nor the loading screen, which it has shown first. Before the demo
+// draws at all its window shows whatever lay under it (the root window's
+// pattern), which is neither, so only a frame after the loading screen counts.
 std::optional<Frame> waitForDrawnFrame(unsigned long window, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    bool loadingSeen = false;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (auto frame = grabWindow(window); frame && !isLoadingScreen(*frame)) {
-            const Frame& f = *frame;
-            for (std::size_t i = 3; i < f.rgb.size(); ++i)
-                if (f.rgb[i] != f.rgb[i % 3])
-                    return frame;
+        if (auto frame = grabWindow(window)) {
+            const bool loading = isLoadingScreen(*frame);
+            if (loadingSeen && !loading && hasSeveralColours(*frame))
+                return frame;
+            loadingSeen = loadingSeen || loading;
         }
-        sleepFor(0.2);
+        sleepFor(0.05);
     }
     return std::nullopt;
 }

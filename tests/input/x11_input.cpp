@@ -4,13 +4,29 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+
+#include "x11_errors.h"
 
 namespace {
 
+// A loaded machine may take seconds to map a window or hand it the focus.
+constexpr double kFocusSeconds = 60.0;
+
+// The window focusWindow gave the keyboard to: every key goes there, and
+// waits for it to have the focus again first.
+unsigned long keyWindow = 0;
+
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// One connection per action, closed (and so flushed) when done.
+std::chrono::steady_clock::time_point deadlineIn(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// One connection per action, closed (and so flushed) when done, with X
+// errors trapped: the window may be gone before the action ends.
 class Connection {
 public:
     Connection() : display_(XOpenDisplay(nullptr)) {
@@ -27,10 +43,70 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     Display* get() const { return display_; }
+    // Whether every request so far went through.
+    bool succeeded() { return !trap_.failedSinceLastCheck(display_); }
+    // The window's attributes; false once it is gone.
+    bool attributesOf(Window window, XWindowAttributes& attributes) {
+        const bool answered = XGetWindowAttributes(display_, window, &attributes) != 0;
+        return succeeded() && answered;
+    }
 
 private:
+    XErrorTrap trap_;
     Display* display_;
 };
+
+std::optional<XWindowAttributes> viewableAttributes(Connection& display, unsigned long windowId) {
+    XWindowAttributes attributes;
+    if (!display.attributesOf(windowId, attributes))
+        return std::nullopt;
+    if (attributes.map_state != IsViewable)
+        return std::nullopt;
+    return attributes;
+}
+
+bool hasFocus(Connection& display, unsigned long windowId) {
+    Window focused = None;
+    int revertTo = 0;
+    XGetInputFocus(display.get(), &focused, &revertTo);
+    return display.succeeded() && focused == windowId;
+}
+
+// Asks for the focus until the window has it; another window (a window
+// manager's choice, a window just opened) may take it in between.
+bool confirmFocus(Connection& display, unsigned long windowId) {
+    const auto deadline = deadlineIn(kFocusSeconds);
+    for (auto nextRequest = std::chrono::steady_clock::now();; pause(0.02)) {
+        if (hasFocus(display, windowId))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (std::chrono::steady_clock::now() >= nextRequest) {
+            // Focusing a window that is not on screen is an error: only one that is.
+            if (viewableAttributes(display, windowId)) {
+                XSetInputFocus(display.get(), windowId, RevertToParent, CurrentTime);
+                display.succeeded();
+            }
+            nextRequest = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        }
+    }
+}
+
+// Whether the window keys go to has the focus, asked for again if need be.
+// A window gone since (an earlier test's) no longer claims the keys, and a
+// key is let go even where its press has just closed the window.
+bool keysReachTheirWindow(Connection& display, bool letGo) {
+    if (keyWindow == 0)
+        return true;
+    XWindowAttributes attributes;
+    if (!display.attributesOf(keyWindow, attributes)) {
+        keyWindow = 0;
+        return true;
+    }
+    if (letGo && attributes.map_state != IsViewable)
+        return true;
+    return confirmFocus(display, keyWindow);
+}
 
 }  // namespace
 
@@ -38,21 +114,18 @@ bool focusWindow(unsigned long windowId) {
     Connection display;
     if (!display.get())
         return false;
-    // A window found during the demo's start-up may not be mapped yet, and
-    // focusing an unmapped window is an X error that ends the process.
-    XWindowAttributes attributes;
-    for (int tries = 0;; ++tries) {
-        if (!XGetWindowAttributes(display.get(), windowId, &attributes))
-            return false;
-        if (attributes.map_state == IsViewable)
-            break;
-        if (tries == 250)
+    // A window found during the demo's start-up may not be mapped yet.
+    const auto deadline = deadlineIn(kFocusSeconds);
+    std::optional<XWindowAttributes> attributes;
+    while (!(attributes = viewableAttributes(display, windowId))) {
+        if (std::chrono::steady_clock::now() >= deadline)
             return false;
         pause(0.02);
     }
-    XWarpPointer(display.get(), None, windowId, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
-    XSetInputFocus(display.get(), windowId, RevertToParent, CurrentTime);
-    XSync(display.get(), False);
+    XWarpPointer(display.get(), None, windowId, 0, 0, 0, 0, attributes->width / 2, attributes->height / 2);
+    if (!display.succeeded() || !confirmFocus(display, windowId))
+        return false;
+    keyWindow = windowId;
     return true;
 }
 
@@ -63,9 +136,10 @@ bool setKey(unsigned long keysym, bool down) {
     const KeyCode code = XKeysymToKeycode(display.get(), keysym);
     if (code == 0)
         return false;
+    if (!keysReachTheirWindow(display, !down))
+        return false;
     XTestFakeKeyEvent(display.get(), code, down ? True : False, CurrentTime);
-    XSync(display.get(), False);
-    return true;
+    return display.succeeded();
 }
 
 bool pressKey(unsigned long keysym, double holdSeconds) {
@@ -79,10 +153,12 @@ bool moveMouseBy(int dx, int dy, int steps) {
     Connection display;
     if (!display.get() || steps <= 0)
         return false;
+    if (!keysReachTheirWindow(display, false))
+        return false;
     for (int i = 0; i < steps; ++i) {
         XTestFakeRelativeMotionEvent(display.get(), dx / steps, dy / steps, CurrentTime);
         XSync(display.get(), False);
         pause(0.02);
     }
-    return true;
+    return display.succeeded();
 }
