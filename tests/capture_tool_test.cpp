@@ -418,6 +418,37 @@ TEST(CaptureTool, VideoHoldsOneFramePerStepOrPerChosenRate) {
     }
 }
 
+// What the render farm cuts its shards by: the frames of the plan, every
+// output's steps counted once, and nothing written.
+TEST(CaptureTool, CountFramesPrintsThePlansSizeAndWritesNothing) {
+    if (std::system("command -v ffmpeg >/dev/null") != 0)
+        GTEST_SKIP() << "ffmpeg is optional and not installed here";
+    struct Case {
+        std::vector<std::string> asked;
+        const char* counted;
+    };
+    // Steps 0 to 5 at 60 frames per second, 0, 2 and 4 at 30; step 7's PNG
+    // beside the video's steps adds one.
+    const Case cases[] = {{{"--last", "5"}, "6"},
+                          {{"--last", "5", "--fps", "30"}, "3"},
+                          {{"--last", "5", "--steps", "4,7", "--out", "frames"}, "7"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeTextFile(dir / "config.ini", tinySettings(64, 48));
+        std::vector<std::string> args{"--config", (dir / "config.ini").string(), "--run-dir", SKALDMARK_RUN_DIR,
+                                      "--video", (dir / "flight.mp4").string(), "--count-frames"};
+        for (const std::string& arg : c.asked)
+            args.push_back(arg == "frames" ? (dir / arg).string() : arg);
+        const ToolRun run = runCapture(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string out = run.out;
+        out.pop_back();
+        EXPECT_EQ(out.substr(out.rfind('\n') + 1), c.counted) << run.out;
+        EXPECT_FALSE(fs::exists(dir / "flight.mp4"));
+        EXPECT_FALSE(fs::exists(dir / "frames") && !fs::is_empty(dir / "frames"));
+    }
+}
+
 // On a full disk nothing cut is left behind: frames, sheet and video each
 // end the run with one line that names the file and why it was not written.
 TEST(CaptureTool, OutputsOnAFullDiskAreReportedAndLeaveNothing) {

@@ -1,5 +1,6 @@
-// Tier 3: scripts/render-farm with every shard on this machine (hosts ":"),
-// the real capture tool behind it.
+// Tier 3: scripts/render-farm with its shards on this machine (hosts ":")
+// and over real ssh to an sshd of the test's own, the real capture tool
+// behind it.
 #if defined(SKALDMARK_CAPTURE_PATH) && defined(SKALDMARK_FARM_SCRIPT)
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "image/frame_comparison.h"
+#include "loopback_sshd.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -31,13 +33,17 @@ struct FarmRun {
     std::string err;
 };
 
-// Two shards on this machine, 24 frames of 64x48: steps 0 to 46 at 30 fps.
-FarmRun runFarm(const TempDir& dir, const std::string& capture) {
-    writeTextFile(dir / "hosts", "# this machine, twice\n:\n\n:\n");
+const char* const kThisMachineTwice = "# this machine, twice\n:\n\n:\n";
+
+// By default two shards on this machine, 24 frames of 64x48: steps 0 to 46 at
+// 30 fps. The farm is started in `dir`.
+FarmRun runFarm(const TempDir& dir, const std::string& capture, const std::string& hosts = kThisMachineTwice,
+                int last = 47, const std::string& out = "flight.mp4") {
+    writeTextFile(dir / "hosts", hosts);
     writeTextFile(dir / "config.ini", "[Graphics]\nWINDOW_WIDTH=64\nWINDOW_HEIGHT=48\n");
     const std::string command = "cd '" + dir.path().string() + "' && SKALDMARK_CAPTURE='" + capture + "' '" +
-                                SKALDMARK_FARM_SCRIPT +
-                                "' hosts flight.mp4 --config config.ini --last 47 --fps 30 >out.txt 2>err.txt";
+                                SKALDMARK_FARM_SCRIPT + "' hosts '" + out + "' --config config.ini --last " +
+                                std::to_string(last) + " --fps 30 >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readTextFile(dir / "err.txt")};
 }
@@ -166,6 +172,79 @@ TEST(RenderFarm, TheFarmsOwnOptionsAndMissingFilesAreRefused) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(err.rfind("render-farm: ", 0), 0u) << err;
     }
+}
+
+// The rough edges: each makes the whole video, or stops before any
+// shard renders with one line.
+struct RoughEdge {
+    const char* name;
+    int hostLines;         // of ":"
+    bool relativeCapture;  // SKALDMARK_CAPTURE relative to where the farm starts
+    const char* out;
+    int exitCode;
+    const char* probed;  // the video's width, height and frames when it is made
+    const char* said;
+};
+
+class RenderFarmEdges : public ::testing::TestWithParam<RoughEdge> {};
+
+TEST_P(RenderFarmEdges, MakeTheVideoOrStopBeforeRendering) {
+    if (!toolsPresent())
+        GTEST_SKIP() << "GNU parallel, ffmpeg and xvfb-run are optional and not all installed here";
+    const RoughEdge& edge = GetParam();
+    TempDir dir;
+    std::string hosts;
+    for (int line = 0; line < edge.hostLines; ++line)
+        hosts += ":\n";
+    const std::string capture = edge.relativeCapture
+                                    ? fs::relative(SKALDMARK_CAPTURE_PATH, dir.path()).string()
+                                    : std::string(SKALDMARK_CAPTURE_PATH);
+    // Steps 0 and 2 at 30 fps: two frames.
+    const FarmRun run = runFarm(dir, capture, hosts, 2, edge.out);
+    EXPECT_EQ(run.exitCode, edge.exitCode) << run.err;
+    EXPECT_NE(run.err.find(edge.said), std::string::npos) << run.err;
+    if (edge.exitCode == 0) {
+        EXPECT_EQ(probedFrames(dir / edge.out), edge.probed);
+    } else {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find("renders with"), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderFarm, RenderFarmEdges,
+    ::testing::Values(
+        RoughEdge{"FewerFramesThanHosts", 4, false, "flight.mp4", 0, "64,48,2\n",
+                  "render-farm: 2 frames for 4 host lines: 2 shards, at most one a host"},
+        RoughEdge{"MissingOutputFolder", 2, false, "nowhere/flight.mp4", 2, "",
+                  "render-farm: no folder nowhere for nowhere/flight.mp4"},
+        RoughEdge{"RelativeCapture", 2, true, "flight.mp4", 0, "64,48,2\n", "renders with llvmpipe"}),
+    [](const ::testing::TestParamInfo<RoughEdge>& info) { return std::string(info.param.name); });
+
+// A host reached over ssh renders its shards from the files sent to it and
+// returns the segments: the video is the one this machine makes.
+TEST(RenderFarm, AHostOverSshMakesTheVideoThisMachineMakes) {
+    if (!toolsPresent())
+        GTEST_SKIP() << "GNU parallel, ffmpeg and xvfb-run are optional and not all installed here";
+    TempDir sshDir;
+    const LoopbackSshd sshd(sshDir.path());
+    if (!sshd.running())
+        GTEST_SKIP() << "no sshd on 127.0.0.1 for the test: " << sshd.whyNot();
+
+    TempDir overSsh;
+    const FarmRun remote = runFarm(overSsh, SKALDMARK_CAPTURE_PATH, sshd.hostLine() + "\n" + sshd.hostLine() + "\n", 23);
+    ASSERT_EQ(remote.exitCode, 0) << remote.err;
+    EXPECT_NE(remote.err.find("host " + sshd.hostLine() + " renders with llvmpipe"), std::string::npos) << remote.err;
+    TempDir here;
+    const FarmRun local = runFarm(here, SKALDMARK_CAPTURE_PATH, kThisMachineTwice, 23);
+    ASSERT_EQ(local.exitCode, 0) << local.err;
+
+    EXPECT_EQ(probedFrames(overSsh / "flight.mp4"), "64,48,12\n");
+    const std::vector<Frame> fromSsh = decodedFrames(overSsh / "flight.mp4", 64, 48);
+    const std::vector<Frame> fromHere = decodedFrames(here / "flight.mp4", 64, 48);
+    ASSERT_EQ(fromSsh.size(), fromHere.size());
+    for (std::size_t i = 0; i < fromSsh.size(); ++i)
+        EXPECT_TRUE(fromSsh[i].rgb == fromHere[i].rgb) << "video frame " << i << " differs over ssh";
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ struct Options {
     int supersample = 1;
     std::string shard;
     bool renderer = false;
+    bool countFrames = false;
 };
 
 std::vector<std::string> techniqueNames() {
@@ -186,6 +187,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
                    "for a render spread over machines");
     app.add_flag("--renderer", options.renderer,
                  "Print the OpenGL renderer this machine gives (frames match only where it is the same) and exit");
+    app.add_flag("--count-frames", options.countFrames,
+                 "Print how many frames the other options ask for and exit without rendering "
+                 "(how a render farm cuts its shards)");
 
     if (const std::optional<int> exitNow = parseToolCommandLine(app, argc, argv))
         return exitNow;
@@ -310,6 +314,7 @@ public:
     // Writes the sheet, closes the video and says what was written; the exit status.
     int finish();
     void endWithoutContext();
+    std::size_t frameCount() const { return plan_.size(); }
 
 private:
     const Options& options_;
@@ -478,6 +483,11 @@ int main(int argc, char** argv) {
     CaptureRun capture(options, outputs);
     if (const std::optional<Failure> failure = capture.plan(run->config, route, size, shard))
         return fail(*failure);
+    // The plan needs no context, so counting stays cheap on every host.
+    if (options.countFrames) {
+        std::cout << capture.frameCount() << std::endl;
+        return 0;
+    }
     std::optional<Failure> failure = capture.start();
     if (!failure)
         failure = capture.renderPlan();
