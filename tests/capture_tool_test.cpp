@@ -5,14 +5,19 @@
 
 #include <IL/il.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/scene_driver.h"
@@ -446,6 +451,112 @@ TEST(CaptureTool, CountFramesPrintsThePlansSizeAndWritesNothing) {
         EXPECT_EQ(out.substr(out.rfind('\n') + 1), c.counted) << run.out;
         EXPECT_FALSE(fs::exists(dir / "flight.mp4"));
         EXPECT_FALSE(fs::exists(dir / "frames") && !fs::is_empty(dir / "frames"));
+    }
+}
+
+// The capture tool started in the background, its standard error going to
+// a file; killed if the test leaves it running.
+class BackgroundCapture {
+public:
+    BackgroundCapture(const std::vector<std::string>& args, const fs::path& errorFile) {
+        std::vector<char*> argv{const_cast<char*>(SKALDMARK_CAPTURE_PATH)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+            dup2(open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~BackgroundCapture() {
+        if (!exitCode_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    BackgroundCapture(const BackgroundCapture&) = delete;
+    BackgroundCapture& operator=(const BackgroundCapture&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status as the shell sees it once it has ended, polled.
+    std::optional<int> ended() {
+        int status = 0;
+        if (!exitCode_ && waitpid(pid_, &status, WNOHANG) == pid_)
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exitCode_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};
+
+// Polls `condition` until it holds or the generous deadline passes.
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// SIGTERM in the middle of a long run: the frames written so far stay whole,
+// the contact sheet or video, which would be cut, is not written and leaves
+// no temporary file, and the status is the signal's.
+TEST(CaptureTool, SigtermKeepsTheWrittenFramesAndWritesNoSheetOrVideo) {
+    struct Case {
+        const char* option;
+        const char* name;
+    };
+    const Case cases[] = {{"--contact-sheet", "sheet.png"}, {"--video", "flight.mp4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        if (std::string(c.option) == "--video" && std::system("command -v ffmpeg >/dev/null") != 0)
+            continue;
+        TempDir dir;
+        const fs::path out = dir / "out";
+        fs::create_directories(out / "frames");
+        // Far more frames than a test waits for: the run is still going when the signal comes.
+        BackgroundCapture capture(tinyCapture(dir, {"--all", "--last", "99999", "--out", (out / "frames").string(),
+                                                    c.option, (out / c.name).string()}),
+                                  dir / "stderr.txt");
+        ASSERT_TRUE(eventually([&] { return capture.ended() || fs::exists(out / "frames" / "step-00000.png"); }));
+        ASSERT_FALSE(capture.ended()) << readTextFile(dir / "stderr.txt");
+        ASSERT_EQ(kill(capture.pid(), SIGTERM), 0);
+        ASSERT_TRUE(eventually([&] { return capture.ended().has_value(); }));
+        EXPECT_EQ(capture.ended(), 128 + SIGTERM);
+
+        const std::string err = readTextFile(dir / "stderr.txt");
+        const std::size_t last = err.rfind("skaldmark-capture: ");
+        ASSERT_NE(last, std::string::npos) << err;
+        std::size_t done = 0;
+        char rest[128] = {};
+        ASSERT_EQ(std::sscanf(err.c_str() + last, "skaldmark-capture: stopped by SIGTERM after %zu of 100000 %127[^\n]",
+                              &done, rest),
+                  2)
+            << err;
+        EXPECT_EQ(std::string(rest), "frames; no contact sheet or video written") << err;
+        EXPECT_EQ(err.back(), '\n');
+
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"frames"}) << "a sheet, video or temporary file was left";
+        std::size_t frames = 0;
+        for (const auto& entry : fs::directory_iterator(out / "frames")) {
+            ++frames;
+            const auto frame = loadPng(entry.path());
+            ASSERT_TRUE(frame) << entry.path() << " is not a whole PNG";
+            EXPECT_EQ(frame->width, 64);
+            EXPECT_EQ(frame->height, 48);
+        }
+        EXPECT_GE(done, 1u);
+        EXPECT_EQ(frames, done) << "each frame counted as done is written, and only those";
     }
 }
 

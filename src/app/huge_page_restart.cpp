@@ -143,9 +143,21 @@ std::optional<std::string> tunablesWithHugePages(const char* current) {
     return tunables.empty() ? wanted : tunables + ":" + wanted;
 }
 
+// A preloaded library may empty LD_PRELOAD once loaded, so that the
+// programs this one starts go without it; the environment the process was
+// started with, which /proc keeps as it was, still names it.
+bool libraryPreloadedAtStart() {
+    std::ifstream environment("/proc/self/environ", std::ios::binary);
+    const std::string name = "LD_PRELOAD=";
+    for (std::string entry; std::getline(environment, entry, '\0');)
+        if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0)
+            return true;
+    return false;
+}
+
 bool anotherToolInProcess() {
     const char* preload = std::getenv("LD_PRELOAD");
-    return (preload != nullptr && *preload != '\0') || tracerAttached();
+    return (preload != nullptr && *preload != '\0') || libraryPreloadedAtStart() || tracerAttached();
 }
 
 bool hugePagesWithinReach() { return !sanitizerAllocator() && !anotherToolInProcess() && kernelOffersHugePages(); }
