@@ -130,4 +130,52 @@ TEST(HugePageRestart, RunsNothingButTheProgramItself) {
     }
 }
 
+#ifdef SKALDMARK_CAPTURE_PATH
+// The restart's tunable is for this program's own malloc: ffmpeg, which the
+// capture starts, gets GLIBC_TUNABLES as the user gave it, or none, and
+// none of the variables that carry the restart. A wrapper in front of the
+// real ffmpeg writes down what it was handed.
+TEST(HugePageRestart, ProgramsStartedAfterTheRestartGetTheUsersTunables) {
+    const std::optional<std::string> ffmpeg = [] () -> std::optional<std::string> {
+        for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+            if (access((std::string(dir) + "/ffmpeg").c_str(), X_OK) == 0)
+                return std::string(dir) + "/ffmpeg";
+        return std::nullopt;
+    }();
+    if (!ffmpeg)
+        GTEST_SKIP() << "ffmpeg is optional and not installed here";
+    if (!hugePagesWithinReach())
+        std::cout << "Huge pages are out of reach here: the capture does not restart\n";
+    const char* const given = std::getenv("GLIBC_TUNABLES");
+    const std::optional<std::string> before = given ? std::optional<std::string>(given) : std::nullopt;
+    const char* const cases[] = {nullptr, "glibc.malloc.tcache_count=7"};
+    for (const char* tunables : cases) {
+        SCOPED_TRACE(tunables ? tunables : "(unset)");
+        TempDir dir;
+        const std::filesystem::path wrapper = dir / "ffmpeg";
+        writeTextFile(wrapper, "#!/bin/sh\n"
+                               "{ if [ -n \"${GLIBC_TUNABLES+set}\" ]; then echo \"GLIBC_TUNABLES=$GLIBC_TUNABLES\";\n"
+                               "  else echo 'GLIBC_TUNABLES unset'; fi\n"
+                               "  env | grep -e '^SKALDMARK_MAIN_ENTERED=' -e '^SKALDMARK_TUNABLES_BEFORE='; } >'" +
+                                   (dir / "handed.txt").string() + "'\nexec '" + *ffmpeg + "' \"$@\"\n");
+        std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+        if (tunables)
+            setenv("GLIBC_TUNABLES", tunables, 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        const ToolRun run = runProgram(SKALDMARK_CAPTURE_PATH,
+                                       {"--run-dir", SKALDMARK_RUN_DIR, "--size", "64x36", "--last", "2", "--video",
+                                        (dir / "flight.mp4").string()},
+                                       dir.path().string() + ":" + std::getenv("PATH"));
+        if (before)
+            setenv("GLIBC_TUNABLES", before->c_str(), 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(readTextFile(dir / "handed.txt"),
+                  tunables ? "GLIBC_TUNABLES=" + std::string(tunables) + "\n" : "GLIBC_TUNABLES unset\n");
+    }
+}
+#endif
+
 }  // namespace

@@ -21,6 +21,9 @@ constexpr const char* kTunables = "GLIBC_TUNABLES";
 constexpr const char* kHugePages = "glibc.malloc.hugetlb";
 // Carries the first entry's clocks, in nanoseconds, across the restart.
 constexpr const char* kEntryVariable = "SKALDMARK_MAIN_ENTERED";
+// Carries GLIBC_TUNABLES as the user gave it ("=" and the value, or empty
+// when it was unset) across the restart.
+constexpr const char* kTunablesBeforeVariable = "SKALDMARK_TUNABLES_BEFORE";
 
 long long nanoseconds(clockid_t clock) {
     timespec now{};
@@ -162,10 +165,32 @@ bool anotherToolInProcess() {
 
 bool hugePagesWithinReach() { return !sanitizerAllocator() && !anotherToolInProcess() && kernelOffersHugePages(); }
 
+namespace {
+
+// In the restarted process: glibc has read its tunables by now, so the
+// programs this one starts (ffmpeg, sh) get GLIBC_TUNABLES back as the user
+// gave it, not a malloc setting chosen for this program alone. False when
+// this process was not restarted.
+bool handBackTunables() {
+    const char* before = std::getenv(kTunablesBeforeVariable);
+    if (before == nullptr)
+        return false;
+    if (before[0] == '=')
+        setenv(kTunables, before + 1, 1);
+    else
+        unsetenv(kTunables);
+    unsetenv(kTunablesBeforeVariable);
+    return true;
+}
+
+}  // namespace
+
 void restartWithHugePages(char** argv) {
     // Read first: this also takes the entry a restart passed on out of the
     // environment, so that the programs this one starts do not inherit it.
     const MainEntry entry = firstMainEntry();
+    if (handBackTunables())
+        return;
     const char* current = std::getenv(kTunables);
     const std::optional<std::string> tunables = tunablesWithHugePages(current);
     if (!tunables || !hugePagesWithinReach())
@@ -177,10 +202,12 @@ void restartWithHugePages(char** argv) {
     const auto nanosecondsOf = [](double seconds) { return std::to_string(std::llround(seconds * 1e9)); };
     setenv(kTunables, tunables->c_str(), 1);
     setenv(kEntryVariable, (nanosecondsOf(entry.wallSeconds) + ":" + nanosecondsOf(entry.cpuSeconds)).c_str(), 1);
+    setenv(kTunablesBeforeVariable, current ? ("=" + previous).c_str() : "", 1);
     execv(self->c_str(), argv);
     // Still here: the restart failed; go on as started.
     restoreVariable(kTunables, current ? previous.c_str() : nullptr);
     unsetenv(kEntryVariable);
+    unsetenv(kTunablesBeforeVariable);
 }
 
 MainEntry firstMainEntry() {

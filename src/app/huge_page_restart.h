@@ -9,6 +9,8 @@
 // machine. glibc's malloc asks for transparent huge pages when its tunable
 // glibc.malloc.hugetlb is 1, and reads tunables only as a process starts; so
 // the programs start themselves once more with it added to GLIBC_TUNABLES.
+// The restarted process puts GLIBC_TUNABLES back as it was given, so the
+// programs it starts in turn (ffmpeg, sh) run with the user's malloc.
 //
 // Call first in main, before any output, thread or window. It returns in
 // the restarted process, and when there is nothing to do: the tunable is set
