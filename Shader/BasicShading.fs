@@ -20,8 +20,7 @@ const vec3 SOFT_TOP_LIGHT = vec3(0.22, 0.24, 0.32);
 const vec3 TOP_LIGHT_DIRECTION = normalize(vec3(0.2, 1.0, 0.3));   // towards the light
 // SKY_AXIS, the lit programs' sky axis, is defined by the program's builder
 // (src/lighting/program_defines.h).
-const float FOG_GREY_CONST = FOG_GREY;   // the define held in a constant: used bare it made the frame 13 % costlier on llvmpipe
-const vec3 FOG_COLOUR = vec3(FOG_GREY_CONST);                          // the clear colour
+const vec3 FOG_COLOUR = vec3(0.5);                                 // the clear colour
 const float FOG_DENSITY = 0.0075;
 
 // The builder's defines held in constants: written straight into the

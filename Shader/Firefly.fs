@@ -39,8 +39,7 @@ uniform bool fog;
 
 const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 const vec3 SKY_AMBIENT = vec3(0.080, 0.100, 0.185);
-const float FOG_GREY_CONST = FOG_GREY;   // the define held in a constant: used bare it made the frame 13 % costlier on llvmpipe
-const vec3 FOG_COLOUR = vec3(FOG_GREY_CONST);
+const vec3 FOG_COLOUR = vec3(0.5);
 // CAMERA_FAR_PLANE, the main camera's, is defined by the program's builder.
 // This program gets no fog density; use the middle of the range the firefly drifts it through.
 const float FOG_DENSITY = 0.0075;

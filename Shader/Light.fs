@@ -55,8 +55,7 @@ const vec3 FIREFLY_TINT = vec3(1.0, 0.74, 0.40);
 const float GLOW_RADIUS = 6.0;
 const float SHININESS = 48.0;
 
-const float FOG_GREY_CONST = FOG_GREY;   // the define held in a constant: used bare it made the frame 13 % costlier on llvmpipe
-const vec3 FOG_COLOUR = vec3(FOG_GREY_CONST); // the clear colour, so fog meets the background
+const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the background
 // CAMERA_FAR_PLANE (the builder's define): the scene must be fully fogged by then.
 // This program gets no fog density; use the middle of the range the firefly drifts it through.
 const float FOG_DENSITY = 0.0075;

@@ -79,8 +79,7 @@ const float DETAIL_REPEAT = 96.0;
 const float DETAIL_FADE_START = 25.0;
 const float DETAIL_FADE_END = 70.0;
 
-const float FOG_GREY_CONST = FOG_GREY;   // the define held in a constant: used bare it made the frame 13 % costlier on llvmpipe
-const vec3 FOG_COLOUR = vec3(FOG_GREY_CONST); // the clear colour, so fog meets the background
+const vec3 FOG_COLOUR = vec3(0.5);        // the clear colour, so fog meets the background
 // Spreads the fog over the village's distances: at the start density the sign
 // ahead of the camera still shows through, and the fade at the end still
 // ends on pure fog colour.

@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,7 +50,6 @@ TEST(ProgramDefinesTest, NumbersReadBackAsTheCodesFloats) {
     } cases[] = {
         {"SKY_AXIS", {kSkyAxis.x, kSkyAxis.y, kSkyAxis.z}},
         {"CAMERA_FAR_PLANE", {kMainFarPlane}},
-        {"FOG_GREY", {kFogGrey}},
         {"SHADOW_MAP_SIZE", {static_cast<float>(kShadowMapSize)}},
     };
     const std::vector<std::string> defines = litPassDefines();
@@ -71,10 +74,27 @@ TEST(ProgramDefinesTest, ColourProgramsShareTheLitPassNumbersAndKeepOmissionsFir
     ASSERT_FALSE(colour.empty());
     EXPECT_EQ(colour.front(), "NO_THING");
     EXPECT_EQ(lit.front(), "NO_THING");
-    for (const char* name : {"SKY_AXIS", "CAMERA_FAR_PLANE", "FOG_GREY"}) {
+    for (const char* name : {"SKY_AXIS", "CAMERA_FAR_PLANE"}) {
         EXPECT_FALSE(valueOf(colour, name).empty()) << name;
         EXPECT_EQ(valueOf(colour, name), valueOf(lit, name)) << name;
     }
+}
+
+// The fog colour each program fades to is the clear colour the frame starts
+// from, or fogged edges would show against the background.
+TEST(ProgramDefinesTest, EveryProgramsFogColourIsTheClearGrey) {
+    static const std::regex fogColour(R"(const vec3 FOG_COLOUR = vec3\(([0-9.]+)\);)");
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SKALDMARK_SOURCE_DIR "/Shader")) {
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch match;
+        if (!std::regex_search(text, match, fogColour))
+            continue;
+        ++programs;
+        EXPECT_EQ(std::strtof(match[1].str().c_str(), nullptr), kFogGrey) << entry.path();
+    }
+    EXPECT_EQ(programs, 6) << "fragment programs with a fog colour";
 }
 
 }  // namespace

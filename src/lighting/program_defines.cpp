@@ -30,7 +30,6 @@ std::string glslVec3(const glm::vec3& value) {
 std::vector<std::string> colourProgramDefines(std::vector<std::string> defines) {
     defines.push_back("SKY_AXIS " + glslVec3(kSkyAxis));
     defines.push_back("CAMERA_FAR_PLANE " + glslFloat(kMainFarPlane));
-    defines.push_back("FOG_GREY " + glslFloat(kFogGrey));
     return defines;
 }
 

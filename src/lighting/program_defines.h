@@ -9,8 +9,10 @@
 
 // Every colour program (all but the depth pass and the shadow filter): the
 // sky axis (SKY_AXIS, a vec3, sky_axis.h) and the main camera's far plane
-// (CAMERA_FAR_PLANE, a float), by which fog has hidden the scene, and the
-// fog's grey (FOG_GREY, a float, fog_colour.h), which the clear colour shares.
+// (CAMERA_FAR_PLANE, a float), by which fog has hidden the scene. The fog's
+// grey (fog_colour.h) stays a literal in the programs: handed over as a
+// define it made the frame about 17 % costlier on llvmpipe, even held in a
+// constant; a test keeps the two equal.
 std::vector<std::string> colourProgramDefines(std::vector<std::string> defines = {});
 
 // The lit program (Shader/ShadowMapShader.fs): the colour programs' defines,
