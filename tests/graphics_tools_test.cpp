@@ -15,19 +15,6 @@ namespace {
 
 constexpr double kStartupSeconds = 300.0;
 
-// Keeps a variable set while the demo is started, so that only the demo's
-// process sees it, as a tool that preloads itself would.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
-    ~ScopedVariable() { unsetenv(name_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-};
-
 // A GL tracer preloaded into the demo keeps its hold from the first call:
 // the demo does not start itself again, one trace holds the whole start-up,
 // and SIGTERM ends the traced demo cleanly.
@@ -40,8 +27,8 @@ TEST(GraphicsTools, OneTraceHoldsTheDemosWholeStartUp) {
     const fs::path trace = fixture.runDir() / "demo.trace";
     std::optional<DemoProcess> demo;
     {
-        const ScopedVariable preload("LD_PRELOAD", wrapper.string());
-        const ScopedVariable traceFile("TRACE_FILE", trace.string());
+        const ScopedEnvironment preload("LD_PRELOAD", wrapper.string());
+        const ScopedEnvironment traceFile("TRACE_FILE", trace.string());
         demo.emplace(fixture, DemoProcess::Display::Inherited, std::vector<std::string>{"--startup-profile"});
     }
     // The profile is printed after the first frame.

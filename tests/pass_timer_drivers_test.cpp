@@ -114,42 +114,17 @@ struct DriverCase {
 
 void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
 
-// Sets (or, with nullopt, unsets) an environment variable for the lifetime of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class PassTimerOnDrivers : public testing::TestWithParam<DriverCase> {};
 
 TEST_P(PassTimerOnDrivers, EveryTimedPassGetsAResult) {
     const DriverCase& c = GetParam();
     TempDir runtime;  // zink's Vulkan loader wants a runtime directory
-    std::vector<std::unique_ptr<ScopedVariable>> variables;
-    variables.push_back(std::make_unique<ScopedVariable>(kDriverVariable, c.name));
+    std::vector<std::unique_ptr<ScopedEnvironment>> variables;
+    variables.push_back(std::make_unique<ScopedEnvironment>(kDriverVariable, c.name));
     if (!std::getenv("XDG_RUNTIME_DIR"))
-        variables.push_back(std::make_unique<ScopedVariable>("XDG_RUNTIME_DIR", runtime.path().string()));
+        variables.push_back(std::make_unique<ScopedEnvironment>("XDG_RUNTIME_DIR", runtime.path().string()));
     for (const auto& [name, value] : c.environment)
-        variables.push_back(std::make_unique<ScopedVariable>(name, value));
+        variables.push_back(std::make_unique<ScopedEnvironment>(name, value));
     const ToolRun run =
         runProgram(fs::read_symlink("/proc/self/exe").string(), {"--gtest_filter=PassTimerOnOneDriver.*"});
     variables.clear();

@@ -194,29 +194,6 @@ TEST(RunPaths, ARunDirectoryHoldsShadersAndModels) {
     }
 }
 
-// Sets an environment variable (nullopt: unsets it) for the lifetime of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(RunPaths, ObservesTheFoldersAndTheEnvironment) {
     TempDir dir;
     fs::create_directories(dir / "run/Shader");

@@ -9,6 +9,20 @@
 // back to its start-up value. Tests that touch such state call it first.
 void resetProcessState();
 
+// Sets an environment variable (nullopt: unsets it) for the lifetime of the
+// object, then puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 // A fresh directory under the system's temporary folder, removed on destruction.
 class TempDir {
 public:
