@@ -78,31 +78,6 @@ std::string windowTitle(Display* display, XErrorTrap& trap, Window window) {
     return title.empty() ? textProperty(display, trap, window, "WM_NAME", XA_STRING) : title;
 }
 
-// Opens the test display with errors trapped for as long as it is open.
-class TrappedDisplay {
-public:
-    TrappedDisplay() : display_(XOpenDisplay(nullptr)) {}
-    ~TrappedDisplay() {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    TrappedDisplay(const TrappedDisplay&) = delete;
-    TrappedDisplay& operator=(const TrappedDisplay&) = delete;
-    Display* get() const { return display_; }
-    XErrorTrap& trap() { return trap_; }
-    // Whether every request so far went through (the window still exists).
-    bool succeeded() { return !trap_.failedSinceLastCheck(display_); }
-    // The window's attributes; false once it is gone.
-    bool attributesOf(Window window, XWindowAttributes& attributes) {
-        const bool answered = XGetWindowAttributes(display_, window, &attributes) != 0;
-        return succeeded() && answered;
-    }
-
-private:
-    XErrorTrap trap_;
-    Display* display_;
-};
-
 }  // namespace
 
 std::optional<FoundWindow> waitForWindowOf(pid_t pid, double timeoutSeconds) {

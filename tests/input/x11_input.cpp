@@ -25,38 +25,16 @@ std::chrono::steady_clock::time_point deadlineIn(double seconds) {
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// One connection per action, closed (and so flushed) when done, with X
-// errors trapped: the window may be gone before the action ends.
-class Connection {
-public:
-    Connection() : display_(XOpenDisplay(nullptr)) {
-        int event, error, major, minor;
-        if (display_ && !XTestQueryExtension(display_, &event, &error, &major, &minor)) {
-            XCloseDisplay(display_);
-            display_ = nullptr;
-        }
-    }
-    ~Connection() {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    Display* get() const { return display_; }
-    // Whether every request so far went through.
-    bool succeeded() { return !trap_.failedSinceLastCheck(display_); }
-    // The window's attributes; false once it is gone.
-    bool attributesOf(Window window, XWindowAttributes& attributes) {
-        const bool answered = XGetWindowAttributes(display_, window, &attributes) != 0;
-        return succeeded() && answered;
-    }
+// Each action opens a TrappedDisplay of its own, closed (and so flushed)
+// when done: the window may be gone before the action ends.
 
-private:
-    XErrorTrap trap_;
-    Display* display_;
-};
+// Whether `display` is open and has the XTest extension that fakes input.
+bool withXTest(Display* display) {
+    int event, error, major, minor;
+    return display && XTestQueryExtension(display, &event, &error, &major, &minor);
+}
 
-std::optional<XWindowAttributes> viewableAttributes(Connection& display, unsigned long windowId) {
+std::optional<XWindowAttributes> viewableAttributes(TrappedDisplay& display, unsigned long windowId) {
     XWindowAttributes attributes;
     if (!display.attributesOf(windowId, attributes))
         return std::nullopt;
@@ -65,7 +43,7 @@ std::optional<XWindowAttributes> viewableAttributes(Connection& display, unsigne
     return attributes;
 }
 
-bool hasFocus(Connection& display, unsigned long windowId) {
+bool hasFocus(TrappedDisplay& display, unsigned long windowId) {
     Window focused = None;
     int revertTo = 0;
     XGetInputFocus(display.get(), &focused, &revertTo);
@@ -74,7 +52,7 @@ bool hasFocus(Connection& display, unsigned long windowId) {
 
 // Asks for the focus until the window has it; another window (a window
 // manager's choice, a window just opened) may take it in between.
-bool confirmFocus(Connection& display, unsigned long windowId) {
+bool confirmFocus(TrappedDisplay& display, unsigned long windowId) {
     const auto deadline = deadlineIn(kFocusSeconds);
     for (auto nextRequest = std::chrono::steady_clock::now();; pause(0.02)) {
         if (hasFocus(display, windowId))
@@ -95,7 +73,7 @@ bool confirmFocus(Connection& display, unsigned long windowId) {
 // Whether the window keys go to has the focus, asked for again if need be.
 // A window gone since (an earlier test's) no longer claims the keys, and a
 // key is let go even where its press has just closed the window.
-bool keysReachTheirWindow(Connection& display, bool letGo) {
+bool keysReachTheirWindow(TrappedDisplay& display, bool letGo) {
     if (keyWindow == 0)
         return true;
     XWindowAttributes attributes;
@@ -111,8 +89,8 @@ bool keysReachTheirWindow(Connection& display, bool letGo) {
 }  // namespace
 
 bool focusWindow(unsigned long windowId) {
-    Connection display;
-    if (!display.get())
+    TrappedDisplay display;
+    if (!withXTest(display.get()))
         return false;
     // A window found during the demo's start-up may not be mapped yet.
     const auto deadline = deadlineIn(kFocusSeconds);
@@ -130,8 +108,8 @@ bool focusWindow(unsigned long windowId) {
 }
 
 bool setKey(unsigned long keysym, bool down) {
-    Connection display;
-    if (!display.get())
+    TrappedDisplay display;
+    if (!withXTest(display.get()))
         return false;
     const KeyCode code = XKeysymToKeycode(display.get(), keysym);
     if (code == 0)
@@ -150,8 +128,8 @@ bool pressKey(unsigned long keysym, double holdSeconds) {
 }
 
 bool moveMouseBy(int dx, int dy, int steps) {
-    Connection display;
-    if (!display.get() || steps <= 0)
+    TrappedDisplay display;
+    if (!withXTest(display.get()) || steps <= 0)
         return false;
     if (!keysReachTheirWindow(display, false))
         return false;
