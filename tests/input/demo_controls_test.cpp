@@ -434,6 +434,51 @@ TEST(Timeline, PausedRightAndLeftStepAndHomeShowsStepZero) {
     EXPECT_LE(compareFrames(*home, *captured, 0).largestDifference, 1) << "Home does not show the captured step 0";
 }
 
+// The window draws straight into its own framebuffer, the capture tool into
+// an offscreen one: with the sign in view (step 150, reached paused with
+// Right) F12 saves the frame the capture tool renders, lettering included.
+// The two rasterise a few edge pixels apart; the lettering alone, when the
+// two depth buffers decided it differently, was 2,969 pixels off by up to 10.
+TEST(Timeline, F12WithTheSignInViewSavesTheCapturedFrame) {
+    constexpr int kSignStep = 150;
+    DemoFixture fixture(std::string("[Graphics]\nWINDOW_WIDTH=640\nWINDOW_HEIGHT=360\n"));
+    DemoProcess demo(fixture);
+    unsigned long window = 0;
+    Frame paused;
+    ASSERT_NO_FATAL_FAILURE(pauseOnceDrawn(demo, window, paused, "Sign-1-paused"));
+    ASSERT_TRUE(pressKey(XK_Home));
+    for (int step = 0; step < kSignStep; ++step)
+        ASSERT_TRUE(pressKey(XK_Right, 0.02));
+    ASSERT_TRUE(pictureChanges(window, paused, kSettleSeconds)) << "Right did not step";
+    ASSERT_TRUE(waitForStillFrame(window, kSettleSeconds)) << "the picture keeps changing while paused";
+    ASSERT_TRUE(pressKey(XK_F12));
+    ASSERT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
+    const std::vector<fs::path> saved = savedScreenshots(demo.standardOutput());
+    ASSERT_EQ(saved.size(), 1u) << demo.standardOutput();
+    const auto screenshot = loadPng(saved.front());
+    ASSERT_TRUE(screenshot) << "cannot read " << saved.front();
+    keepForLooking(*screenshot, "Sign-2-f12");
+    ASSERT_TRUE(pressKey(XK_Escape));
+    EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
+
+    const fs::path frames = fixture.runDir() / "captured";
+    const ToolRun capture = runProgram(
+        SKALDMARK_CAPTURE_PATH, {"--config", (fixture.runDir().parent_path() / "config.ini").string(), "--run-dir",
+                                 SKALDMARK_RUN_DIR, "--steps", std::to_string(kSignStep), "--out", frames.string()});
+    ASSERT_EQ(capture.exitCode, 0) << capture.err;
+    const auto captured = loadPng(frames / "step-00150.png");
+    ASSERT_TRUE(captured);
+    keepForLooking(*captured, "Sign-3-captured");
+    ASSERT_EQ(screenshot->width, captured->width);
+    ASSERT_EQ(screenshot->height, captured->height);
+    // Measured: no pixel beyond one level; a hundredth of a percent allows
+    // a few edge pixels rasterised apart.
+    const FrameDifference difference = compareFrames(*screenshot, *captured, 1);
+    EXPECT_LE(difference.fractionOverLimit, 1e-4)
+        << difference.fractionOverLimit * captured->width * captured->height
+        << " pixels differ by more than one level, by up to " << difference.largestDifference;
+}
+
 // With the free camera, R records the flight walked with W into a new route
 // file; skaldmark-capture replays it: its frame at step k is the frame of a
 // camera standing still on the k-th recorded pose.

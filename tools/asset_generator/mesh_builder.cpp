@@ -106,6 +106,22 @@ MeshData box(const glm::vec3& cornerA, const glm::vec3& cornerB, float uvPerUnit
     return mesh;
 }
 
+MeshData openBox(const glm::vec3& cornerA, const glm::vec3& cornerB, const glm::vec3& openSide, float uvPerUnit) {
+    const MeshData closed = box(cornerA, cornerB, uvPerUnit);
+    MeshData open;
+    // Each face is four vertices of its own normal and two triangles.
+    for (size_t face = 0; face * 4 < closed.positions.size(); ++face) {
+        if (glm::dot(closed.normals[face * 4], openSide) > 0.5f)
+            continue;
+        const auto base = static_cast<unsigned int>(open.positions.size());
+        for (size_t k = 0; k < 4; ++k)
+            open.addVertex(closed.positions[face * 4 + k], closed.normals[face * 4 + k], closed.uvs[face * 4 + k]);
+        for (size_t k = 0; k < 6; ++k)
+            open.indices.push_back(base + closed.indices[face * 6 + k] - static_cast<unsigned int>(face * 4));
+    }
+    return open;
+}
+
 MeshData lathe(const std::vector<glm::vec2>& profile, int segments, bool caps, float uRepeats, float vPerUnit) {
     MeshData mesh;
     const size_t n = profile.size();

@@ -35,6 +35,12 @@ glm::mat4 alongSegment(const glm::vec3& base, const glm::vec3& tip);
 
 // Axis-aligned box with UVs tiled at `uvPerUnit` texture repeats per model unit.
 MeshData box(const glm::vec3& minCorner, const glm::vec3& maxCorner, float uvPerUnit = 1.0f);
+// The box without its face towards `openSide` (an axis, e.g. +z): for a face
+// of another material laid exactly in its place. A face laid just in front
+// of a closed box instead would leave the depth test a near tie, which depth
+// buffers of equal precision can still decide differently.
+MeshData openBox(const glm::vec3& minCorner, const glm::vec3& maxCorner, const glm::vec3& openSide,
+                 float uvPerUnit = 1.0f);
 
 // Profile (radius, height) pairs turned about +y; u runs around, v follows
 // the profile's length. Closes with flat caps where a radius at an end is > 0

@@ -107,14 +107,14 @@ ModelData buildVikingSign() {
     // The board leans back a little: towards the camera flying above, and up
     // into the moonlight.
     const glm::mat4 lean = translation({0, bottom, 0}) * rotationDegrees(-20.0f, {1, 0, 0}) * translation({0, -bottom, 0});
-    model.add("sign_wood", box({-halfWidth, bottom, -depth}, {halfWidth, top, depth}, 2.0f), lean);
-    // The painted face, just in front of the board: readable from +z, which
-    // the placement turns towards the camera's start.
+    model.add("sign_wood", openBox({-halfWidth, bottom, -depth}, {halfWidth, top, depth}, {0, 0, 1}, 2.0f), lean);
+    // The painted face is the board's front itself, not a layer in front of
+    // it: readable from +z, which the placement turns towards the camera's start.
     MeshData face;
-    const unsigned int a = face.addVertex({-halfWidth + 0.02f, bottom + 0.02f, depth + 0.004f}, {0, 0, 1}, {0, 0});
-    const unsigned int b = face.addVertex({halfWidth - 0.02f, bottom + 0.02f, depth + 0.004f}, {0, 0, 1}, {1, 0});
-    const unsigned int c = face.addVertex({halfWidth - 0.02f, top - 0.02f, depth + 0.004f}, {0, 0, 1}, {1, 1});
-    const unsigned int d = face.addVertex({-halfWidth + 0.02f, top - 0.02f, depth + 0.004f}, {0, 0, 1}, {0, 1});
+    const unsigned int a = face.addVertex({-halfWidth, bottom, depth}, {0, 0, 1}, {0, 0});
+    const unsigned int b = face.addVertex({halfWidth, bottom, depth}, {0, 0, 1}, {1, 0});
+    const unsigned int c = face.addVertex({halfWidth, top, depth}, {0, 0, 1}, {1, 1});
+    const unsigned int d = face.addVertex({-halfWidth, top, depth}, {0, 0, 1}, {0, 1});
     face.addQuad(a, b, c, d);
     model.add("sign_face", face, lean);
     for (float x : {-halfWidth - 0.1f, halfWidth + 0.1f}) {
