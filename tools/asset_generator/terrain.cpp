@@ -1,6 +1,7 @@
 #include "terrain.h"
 
 #include "noise.h"
+#include "terrain_unwrap.h"
 #include "world_layout.h"
 
 #include "camera/camera_route.h"
@@ -481,16 +482,11 @@ glm::vec3 groundColour(const TerrainGrid& grid, float x, float z) {
     return withStreamBanks(colour, x, z, noise);
 }
 
-Image bakeGroundTexture(const TerrainGrid& grid, int size, float x0, float x1, float z0, float z1) {
+// The part's colour where its unwrapped texture coordinates draw each texel.
+Image bakeGroundTexture(const TerrainGrid& grid, const PartUnwrap& unwrap, int size) {
     Image image(size, size, 3);
-    for (int py = 0; py < size; ++py) {
-        // Image rows run from the mesh's v = 1 edge (z0) to v = 0 (z1).
-        const float z = z0 + (z1 - z0) * (static_cast<float>(py) + 0.5f) / static_cast<float>(size);
-        for (int px = 0; px < size; ++px) {
-            const float x = x0 + (x1 - x0) * (static_cast<float>(px) + 0.5f) / static_cast<float>(size);
-            image.set(px, py, groundColour(grid, x, z));
-        }
-    }
+    forEachUnwrappedTexel(grid, unwrap, size,
+                          [&](int px, int py, float x, float z) { image.set(px, py, groundColour(grid, x, z)); });
     return image;
 }
 
@@ -583,19 +579,18 @@ MeshData waterStrip() {
 }
 
 // The cells from column firstColumn to lastColumn and row firstRow to
-// lastRow (grid lines, inclusive). UVs map the whole part
-// (partFirstColumn..partLastColumn, all rows) onto [0, 1], so tiles of one
-// part read its texture exactly as the part in one piece would.
-MeshData gridTile(const TerrainGrid& grid, size_t partFirstColumn, size_t partLastColumn, size_t firstColumn,
-                  size_t lastColumn, size_t firstRow, size_t lastRow) {
+// lastRow (grid lines, inclusive), with the texture coordinates of the
+// whole part's unwrap, so tiles of one part read its texture exactly as the
+// part in one piece would.
+MeshData gridTile(const TerrainGrid& grid, const PartUnwrap& unwrap, size_t firstColumn, size_t lastColumn,
+                  size_t firstRow, size_t lastRow) {
     const size_t nx = grid.xs.size();
     MeshData mesh;
-    const float x0 = grid.xs[partFirstColumn], x1 = grid.xs[partLastColumn], z0 = grid.zs.front(), z1 = grid.zs.back();
     for (size_t j = firstRow; j <= lastRow; ++j) {
         for (size_t i = firstColumn; i <= lastColumn; ++i) {
             const float x = grid.xs[i], z = grid.zs[j];
-            const glm::vec2 uv((x - x0) / (x1 - x0), 1.0f - (z - z0) / (z1 - z0));
-            mesh.addVertex(glm::vec3(x, grid.heights[j * nx + i], z) * worldToModel, grid.normals[j * nx + i], uv);
+            mesh.addVertex(glm::vec3(x, grid.heights[j * nx + i], z) * worldToModel, grid.normals[j * nx + i],
+                           unwrap.uv(i, j));
         }
     }
     const size_t width = lastColumn - firstColumn + 1;
@@ -612,14 +607,13 @@ MeshData gridTile(const TerrainGrid& grid, size_t partFirstColumn, size_t partLa
 // The part between two columns as separate square tiles of kLandTileCells
 // cells (narrower at the far edges), row by row: the renderer skips the tiles
 // the camera cannot see.
-void addGridTiles(ModelData& model, const std::string& material, const TerrainGrid& grid, size_t firstColumn,
-                  size_t lastColumn) {
+void addGridTiles(ModelData& model, const std::string& material, const TerrainGrid& grid, const PartUnwrap& unwrap) {
     const size_t lastRow = grid.zs.size() - 1;
+    const size_t firstColumn = unwrap.firstColumn, lastColumn = unwrap.firstColumn + unwrap.columns - 1;
     for (size_t row = 0; row < lastRow; row += kLandTileCells)
         for (size_t column = firstColumn; column < lastColumn; column += kLandTileCells)
-            model.addSeparate(material, gridTile(grid, firstColumn, lastColumn, column,
-                                                 std::min(column + kLandTileCells, lastColumn), row,
-                                                 std::min(row + kLandTileCells, lastRow)));
+            model.addSeparate(material, gridTile(grid, unwrap, column, std::min(column + kLandTileCells, lastColumn),
+                                                 row, std::min(row + kLandTileCells, lastRow)));
 }
 
 }  // namespace
@@ -635,11 +629,17 @@ ModelData buildLandscape(const TerrainGrid& grid) {
                        "ground_specular.png", "", "ground_detail.png"});
     model.addMaterial({"water", glm::vec3(1.0f), glm::vec3(0.6f), 64.0f, "water_diffuse.png", "water_specular.png", "",
                        ""});
-    addGridTiles(model, "highland", grid, 0, split);
-    addGridTiles(model, "valley", grid, split, grid.xs.size() - 1);
+    const PartUnwrap highland = unwrapPart(grid, 0, split);
+    const PartUnwrap valley = unwrapPart(grid, split, grid.xs.size() - 1);
+    std::cout << "ground texture stretch at most " << largestStretch(grid, highland) << " (highland), "
+              << largestStretch(grid, valley) << " (valley); on the plan's mapping "
+              << largestStretch(grid, planPart(grid, 0, split)) << " and "
+              << largestStretch(grid, planPart(grid, split, grid.xs.size() - 1)) << std::endl;
+    addGridTiles(model, "highland", grid, highland);
+    addGridTiles(model, "valley", grid, valley);
     model.add("water", waterStrip());
-    model.addImage("highland_diffuse.png", bakeGroundTexture(grid, 1024, grid.xs.front(), grid.xs[split], grid.zs.front(), grid.zs.back()));
-    model.addImage("valley_diffuse.png", bakeGroundTexture(grid, 2048, grid.xs[split], grid.xs.back(), grid.zs.front(), grid.zs.back()));
+    model.addImage("highland_diffuse.png", bakeGroundTexture(grid, highland, 1024));
+    model.addImage("valley_diffuse.png", bakeGroundTexture(grid, valley, 2048));
     model.addImage("water_diffuse.png", waterTexture());
     model.addImage("ground_detail.png", groundDetailTexture());
     model.addImage("ground_specular.png", flatImage(glm::vec3(0.06f)));
