@@ -51,6 +51,45 @@ Image windowTexture() {
     return image;
 }
 
+// The flue's blackened inside, darkest down the shaft.
+Image sootTexture() {
+    Image image(32, 32, 3);
+    image.fill([](float u, float v) {
+        const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+        return glm::vec4(mixColour(hexColour(0x2a2622), hexColour(0x0b0a09), glm::smoothstep(0.0f, 0.3f, edge)), 1.0f);
+    });
+    return image;
+}
+
+// A fieldstone chimney rising through the roof from `bottom` (inside the
+// cabin) to `top`: square courses of stone, each set a little out of line so
+// the stack's outline is rough, a projecting cap slab round the flue, and
+// the flue's dark opening. centre is its middle in x and z.
+void addChimney(ModelData& model, glm::vec2 centre, float bottom, float top) {
+    const float half = 0.12f, capHalf = 0.155f, capDepth = 0.04f, flueHalf = 0.06f;
+    const float stackTop = top - capDepth;
+    constexpr int courses = 9;
+    const float course = (stackTop - bottom) / courses;
+    for (int k = 0; k < courses; ++k) {
+        // Fixed offsets, not noise: the stack must look the same in every build.
+        const float shiftX = 0.006f * std::sin(2.3f * k + 0.4f), shiftZ = 0.006f * std::cos(1.7f * k + 1.1f);
+        const float grow = 0.004f * std::sin(3.1f * k);
+        const float y0 = bottom + course * k, y1 = y0 + course;
+        model.add("cabin_stone", box({centre.x - half - grow + shiftX, y0, centre.y - half - grow + shiftZ},
+                                     {centre.x + half + grow + shiftX, y1, centre.y + half + grow + shiftZ}, 5.0f));
+    }
+    // The cap: four slabs round the flue.
+    const float y0 = stackTop, y1 = top;
+    const float x = centre.x, z = centre.y;
+    model.add("cabin_stone", box({x - capHalf, y0, z - capHalf}, {x + capHalf, y1, z - flueHalf}, 5.0f));
+    model.add("cabin_stone", box({x - capHalf, y0, z + flueHalf}, {x + capHalf, y1, z + capHalf}, 5.0f));
+    model.add("cabin_stone", box({x - capHalf, y0, z - flueHalf}, {x - flueHalf, y1, z + flueHalf}, 5.0f));
+    model.add("cabin_stone", box({x + flueHalf, y0, z - flueHalf}, {x + capHalf, y1, z + flueHalf}, 5.0f));
+    // The sooted flue, its floor a little down the opening.
+    const float soot = flueHalf - 0.003f;  // clear of the cap's inner faces
+    model.add("cabin_soot", box({x - soot, stackTop - 0.06f, z - soot}, {x + soot, top - 0.025f, z + soot}, 1.0f));
+}
+
 }  // namespace
 
 ModelData buildCottage() {
@@ -60,6 +99,7 @@ ModelData buildCottage() {
     addSurfaceMaterial(model, "cabin_roof", shingleSurface(512, 702), 6.0f, 6.0f, 0.02f, 0.25f);
     addSurfaceMaterial(model, "cabin_stone", stoneSurface(256, 703), 8.0f, 6.0f, 0.05f, 0.3f);
     addDiffuseMaterial(model, "cabin_window", windowTexture(), 32.0f, glm::vec3(0.4f));
+    addDiffuseMaterial(model, "cabin_soot", sootTexture(), 4.0f, glm::vec3(0.02f));
 
     // Footprint 1.6 x 1.2 model units (about 10 x 7 world after the scale of 6),
     // the door and windows on +z, which the placement turns towards the village.
@@ -105,7 +145,7 @@ ModelData buildCottage() {
     model.add("cabin_logs", logAlongX(-halfX - 0.16f, halfX + 0.16f, ridge + 0.03f, 0.0f, 0.04f));
     // Stone footing, chimney and doorstep.
     model.add("cabin_stone", box({-halfX - 0.06f, -0.14f, -halfZ - 0.06f}, {halfX + 0.06f, 0.01f, halfZ + 0.06f}, 2.0f));
-    model.add("cabin_stone", box({0.42f, -0.05f, -0.42f}, {0.62f, 1.32f, -0.22f}, 2.5f));
+    addChimney(model, {0.52f, -0.32f}, 0.62f, ridge + 0.3f);
     model.add("cabin_stone", box({-0.22f, -0.12f, halfZ + 0.02f}, {0.22f, 0.03f, halfZ + 0.2f}, 2.5f));
     // Door: boards in a frame, with an iron ring.
     model.add("cabin_planks", box({-doorHalf, 0.01f, halfZ - 0.03f}, {doorHalf, doorTop, halfZ - 0.005f}, 2.0f));
