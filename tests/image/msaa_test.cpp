@@ -16,6 +16,7 @@
 #include "frame/scene_driver.h"
 #include "output/screenshot.h"
 #include "frame_comparison.h"
+#include "frame_reduction.h"
 #include "frame_writer.h"
 #include "gpu/frame_readback.h"
 #include "headless_demo.h"
@@ -243,6 +244,89 @@ TEST_F(Msaa, ACountAboveTheDriversLimitIsLoweredToIt) {
     EXPECT_EQ(driver_->msaaSamples(), most);
     EXPECT_TRUE(above.rgb == frame(most).rgb);
     EXPECT_FALSE(above.rgb == frame(0).rgb);
+}
+
+// Mean difference per 16x16 tile, over its pixels and channels.
+constexpr int kTile = 16;
+std::vector<double> tileDifferences(const Frame& a, const Frame& b) {
+    std::vector<double> tiles;
+    for (int ty = 0; ty + kTile <= a.height; ty += kTile)
+        for (int tx = 0; tx + kTile <= a.width; tx += kTile) {
+            long sum = 0;
+            for (int y = ty; y < ty + kTile; ++y)
+                for (int x = tx; x < tx + kTile; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3 + c;
+                        sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+                    }
+            tiles.push_back(static_cast<double>(sum) / (kTile * kTile * 3));
+        }
+    return tiles;
+}
+
+// The pines stand by the stream behind the viking, their cut-out needle
+// skirts against the fog.
+constexpr int kPineStep = 3500;
+// A tile's mean may be this much worse with samples than without: the
+// samples change shading nowhere, so only cut-out and geometry edges move.
+// Measured at 960x540: with 4 samples no tile is more than 0.18 further
+// from the supersampled frame, nor flickers more than 0.20 beyond the
+// single-sampled frame; with needle skirts whose hem the texture's wrap
+// blended with their solid tip, faint dashes under the tiers flickered by
+// up to 0.57.
+constexpr double kTileTolerance = 0.35;
+
+// Against the frame supersampled four times each way (the closest to the
+// true picture there is), the frame with 4 samples is nowhere worse than the
+// frame with one, tile by tile; and from one step to the next its tiles
+// change no more than the single-sampled frame's do beyond the supersampled
+// frame's own change (no flicker of its own).
+TEST_F(Msaa, CutOutFoliageIsNowhereWorseThanWithoutSamples) {
+    // Twice the fixture's size each way, where the needles' hems are a few pixels long.
+    constexpr int width = 2 * kWidth, height = 2 * kHeight;
+    OffscreenTarget plain, large;
+    std::string error;
+    ASSERT_TRUE(plain.create(width, height, error)) << error;
+    ASSERT_TRUE(large.create(width * kMaxSupersample, height * kMaxSupersample, error)) << error;
+    struct Frames {
+        Frame single, samples, supersampled;
+    };
+    auto render = [&](const OffscreenTarget& target, int samples) {
+        FrameOptions options;
+        options.msaa = samples;
+        renderDemoFrame(*driver_, target, options);
+        return target.read();
+    };
+    auto framesAt = [&](int step) {
+        driver_->stepTo(static_cast<unsigned long>(step));
+        return Frames{render(plain, 0), render(plain, 4), reduceFrame(render(large, 0), kMaxSupersample)};
+    };
+    const Frames now = framesAt(kPineStep), next = framesAt(kPineStep + 1);
+    keep(now.single, "foliage-single");
+    keep(now.samples, "foliage-msaa-4");
+    keep(now.supersampled, "foliage-supersampled");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const std::vector<double> single = tileDifferences(now.single, now.supersampled);
+    const std::vector<double> samples = tileDifferences(now.samples, now.supersampled);
+    const std::vector<double> singleChange = tileDifferences(now.single, next.single);
+    const std::vector<double> samplesChange = tileDifferences(now.samples, next.samples);
+    const std::vector<double> trueChange = tileDifferences(now.supersampled, next.supersampled);
+    const int tilesAcross = width / kTile;
+    double worst = -1e9, worstFlicker = -1e9;
+    for (std::size_t t = 0; t < single.size(); ++t) {
+        const int x = static_cast<int>(t) % tilesAcross * kTile, y = static_cast<int>(t) / tilesAcross * kTile;
+        EXPECT_LE(samples[t], single[t] + kTileTolerance)
+            << "the tile at " << x << "," << y << " is further from the supersampled frame with samples";
+        const double flicker = std::max(samplesChange[t] - trueChange[t], 0.0);
+        const double singleFlicker = std::max(singleChange[t] - trueChange[t], 0.0);
+        EXPECT_LE(flicker, singleFlicker + kTileTolerance)
+            << "the tile at " << x << "," << y << " changes from step to step with samples";
+        worst = std::max(worst, samples[t] - single[t]);
+        worstFlicker = std::max(worstFlicker, flicker - singleFlicker);
+    }
+    std::cout << "tiles further from the supersampled frame with 4 samples than with one: by at most " << worst
+              << "; flicker beyond the single-sampled frame's: at most " << worstFlicker << std::endl;
 }
 
 TEST(MsaaChoice, TakesZeroTwoFourOrEightWrittenPlainly) {

@@ -14,11 +14,20 @@ float smoothstep(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-// Needles on a cone skirt: dense towards the top (v = 1), ragged tips at the
-// hem (v = 0), cut out by alpha.
+// Needles on a cone skirt: dense towards the top, ragged tips at the hem,
+// cut out by alpha. The skirt reads the image's lower half (v = 0 at the
+// hem, kNeedleTop at the tip); the upper half is left clear, so the texture's
+// wrap at the hem and its smaller mipmaps blend the hem with nothing but
+// clear texels, not with the solid tip: multisampled cut-outs would show
+// that blend as a faint band under every tier.
+constexpr float kNeedleTop = 0.5f;
+
 Image needleTexture() {
-    Image image(256, 256, 4);
-    image.fill([](float u, float v) {
+    Image image(256, 512, 4);
+    image.fill([](float u, float imageV) {
+        const float v = imageV / kNeedleTop;
+        if (v >= 1.0f)
+            return glm::vec4(hexColour(0x1b3a1f), 0.0f);
         const float strands = tiledFbm(u * 48.0f, v * 3.0f, 48, 3, 601);
         const float hem = 0.18f + 0.22f * tiledNoise(u * 24.0f, 0.5f, 24, 602);
         const float gaps = tiledFbm(u * 12.0f, v * 6.0f, 12, 3, 603);
@@ -74,9 +83,9 @@ ModelData buildPine() {
         const float bottom = 0.35f + t * 1.45f, radius = 0.78f - 0.52f * t, height = 0.75f - 0.25f * t;
         MeshData skirt = lathe({{radius, bottom}, {radius * 0.55f, bottom + height * 0.42f}, {0.0f, bottom + height}}, 7, false, 2.0f,
                                1.0f / height);
-        // v along the slant from hem (0) to tip (1).
+        // v along the slant from hem (0) to tip (kNeedleTop).
         for (size_t k = 0; k < skirt.positions.size(); ++k)
-            skirt.uvs[k].y = (skirt.positions[k].y - bottom) / height;
+            skirt.uvs[k].y = kNeedleTop * (skirt.positions[k].y - bottom) / height;
         model.add("pine_needles", doubleSided(skirt), rotationDegrees(37.0f * i, {0, 1, 0}));
     }
     return model;
