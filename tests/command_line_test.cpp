@@ -147,6 +147,30 @@ TEST(CommandLine, MsaaTakesZeroTwoFourOrEightAndRefusesTheRest) {
     EXPECT_EQ(MSAA, 0) << "MSAA changed without --msaa";
 }
 
+TEST(CommandLine, AnisotropyTakesOneTwoFourEightOrSixteenAndRefusesTheRest) {
+    const struct {
+        const char* value;
+        int level;  // -1: refused
+    } cases[] = {{"1", 1}, {"4", 4}, {"16", 16}, {"0", -1}, {"3", -1}, {"16x", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        resetProcessState();
+        const CommandLine result = parseCommandLine({"--anisotropy", c.value});
+        if (c.level < 0) {
+            EXPECT_EQ(result.action, Action::Refuse) << c.value;
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.text.rfind("skaldmark-demo: --anisotropy", 0), 0u) << result.text;
+            continue;
+        }
+        ASSERT_EQ(result.action, Action::Run) << c.value << result.text;
+        ANISOTROPY = 8;
+        applyDemoOptions(result.options);
+        EXPECT_EQ(ANISOTROPY, c.level) << c.value;
+    }
+    resetProcessState();
+    applyDemoOptions(parseCommandLine({}).options);
+    EXPECT_EQ(ANISOTROPY, 1) << "ANISOTROPY changed without --anisotropy";
+}
+
 // The options override only what they name: settings from the file stay.
 TEST(CommandLine, OptionsLeaveTheOtherSettingsAsTheFileSetThem) {
     resetProcessState();

@@ -223,6 +223,32 @@ TEST(LoadConfig, MsaaIsZeroTwoFourOrEightAndAnythingElseIsZeroWithOneLine) {
     resetProcessState();
 }
 
+TEST(LoadConfig, AnisotropyIsOneTwoFourEightOrSixteenAndAnythingElseIsOneWithOneLine) {
+    const struct {
+        const char* ini;
+        int expected;
+        const char* output;
+    } cases[] = {
+        {"", 1, ""},
+        {"[Graphics]\nANISOTROPY=16\n", 16, ""},
+        {"[Graphics]\nANISOTROPY=4\n", 4, ""},
+        {"[Controls]\nANISOTROPY=4\n", 1, ""},
+        {"[Graphics]\nANISOTROPY=0\n", 1, "ANISOTROPY 0 is not one of 1, 2, 4, 8 or 16; using 1\n"},
+        {"[Graphics]\nANISOTROPY=32\n", 1, "ANISOTROPY 32 is not one of 1, 2, 4, 8 or 16; using 1\n"},
+    };
+    for (const auto& c : cases) {
+        resetProcessState();
+        ANISOTROPY = 8;  // every readable file sets it, to the default when absent
+        TempDir dir;
+        writeTextFile(dir / "config.ini", c.ini);
+        testing::internal::CaptureStdout();
+        loadConfig((dir / "config.ini").string());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.ini;
+        EXPECT_EQ(ANISOTROPY, c.expected) << c.ini;
+    }
+    resetProcessState();
+}
+
 struct WindowSizeCase {
     int width, height;
     bool fits;

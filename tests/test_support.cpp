@@ -1,3 +1,4 @@
+#include "gpu/texture_filtering.h"
 #include "test_support.h"
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 
 void resetProcessState() {
     resetConfig();
+    setTextureAnisotropy(kDefaultAnisotropy);
     forgetAllUniformLocations();
     forgetAllProgramSources();
     normalMappingEnabled = false;

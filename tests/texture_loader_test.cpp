@@ -1,6 +1,7 @@
 #include "gpu/texture_loader.h"
 
 #include "assets/image_decode.h"
+#include "gpu/texture_filtering.h"
 
 #include "gl_test.h"
 #include "image_fixtures.h"
@@ -8,6 +9,7 @@
 
 #include <IL/il.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -180,6 +182,26 @@ TEST_F(TextureParametersTest, LoadedTextureRepeatsAndFiltersTrilinearly) {
         glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
         EXPECT_EQ(value, expected) << "parameter 0x" << std::hex << name;
     }
+}
+
+// Anisotropic filtering as set for the process, within the driver's limit;
+// 1 leaves the texture plainly trilinear.
+TEST_F(TextureParametersTest, LoadedTextureTakesTheSetAnisotropy) {
+    TempDir dir;
+    writeRgbImage(dir / "rgb.png");
+    GLfloat most = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+    for (const int level : {1, 4, 16}) {
+        setTextureAnisotropy(level);
+        testing::internal::CaptureStdout();
+        loadTextureFromFile("rgb.png", dir.path().string());
+        testing::internal::GetCapturedStdout();
+        GLfloat value = 0.0f;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, &value);
+        EXPECT_EQ(value, std::min(static_cast<GLfloat>(level), most)) << level;
+    }
+    setTextureAnisotropy(kDefaultAnisotropy);
+    EXPECT_TRUE(drainGLErrors().empty());
 }
 
 // Once uploaded, DevIL's copy of the image is released: its image names are

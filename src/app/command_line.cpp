@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/config.h"
+#include "gpu/texture_filtering.h"
 #include "targets/msaa_choices.h"
 #include "base/one_line.h"
 #include "ui/key_table.h"
@@ -28,6 +29,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     std::string size;
     double renderScale = kDefaultRenderScale;
     std::string msaa;
+    std::string anisotropy;
 
     CLI::App app{"Flies the camera through the Skaldmark village, or lets you walk it with --free-camera.\n"
                  "Options override the settings file for this run.",
@@ -51,6 +53,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                       ->type_name("S");
     auto* msaaOption =
         app.add_option("--msaa", msaa, "Samples a pixel for smooth edges: 0 (off, the default), 2, 4 or 8")
+            ->type_name("N");
+    auto* anisotropyOption =
+        app.add_option("--anisotropy", anisotropy,
+                       "Anisotropic texture filtering for ground seen at a grazing angle: " + anisotropyChoicesText() +
+                           " (1 is off)")
             ->type_name("N");
     app.add_flag("--startup-profile", options.startupProfile,
                  "Print where the start-up's time went, stage by stage, after the first frame");
@@ -88,6 +95,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return refuse(options, "--msaa: " + msaa + " is not one of " + msaaChoicesText(), app);
         options.msaa = samples;
     }
+    if (anisotropyOption->count() > 0) {
+        const int level = anisotropyChoiceNamed(anisotropy);
+        if (level < 0)
+            return refuse(options, "--anisotropy: " + anisotropy + " is not one of " + anisotropyChoicesText(), app);
+        options.anisotropy = level;
+    }
     return result;
 }
 
@@ -111,4 +124,6 @@ void applyDemoOptions(const DemoOptions& options) {
         RENDER_SCALE = *options.renderScale;
     if (options.msaa)
         MSAA = *options.msaa;
+    if (options.anisotropy)
+        ANISOTROPY = *options.anisotropy;
 }

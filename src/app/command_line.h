@@ -19,6 +19,7 @@ struct DemoOptions {
     std::string routeFile;  // empty: the built-in flight
     std::optional<double> renderScale;
     std::optional<int> msaa;
+    std::optional<int> anisotropy;
     bool startupProfile = false;  // print the start-up's stages after the first frame
 };
 

@@ -1,4 +1,5 @@
 #include "app/config.h"
+#include "gpu/texture_filtering.h"
 #include "targets/msaa_choices.h"
 
 #include <INIReader.h>
@@ -17,6 +18,7 @@ double CAMERA_MOVEMENT_SPEED = kDefaultCameraMovementSpeed;
 int CURSOR_DISABLED = 0;
 double RENDER_SCALE = kDefaultRenderScale;
 int MSAA = 0;
+int ANISOTROPY = kDefaultAnisotropy;
 
 namespace {
 
@@ -44,6 +46,14 @@ long acceptedMsaa(long samples) {
         return samples;
     std::cout << "MSAA " << samples << " is not one of " << msaaChoicesText() << "; using 0" << std::endl;
     return 0;
+}
+
+long acceptedAnisotropy(long level) {
+    if (level >= 1 && level <= kAnisotropyChoices.back() && isAnisotropyChoice(static_cast<int>(level)))
+        return level;
+    std::cout << "ANISOTROPY " << level << " is not one of " << anisotropyChoicesText() << "; using "
+              << kDefaultAnisotropy << std::endl;
+    return kDefaultAnisotropy;
 }
 
 bool reportCannotLoad(const std::string& fileName) {
@@ -81,6 +91,7 @@ bool loadConfig(const std::string& fileName) {
     QUICK_RENDER = static_cast<int>(reader.GetInteger("Graphics", "QUICK_RENDER", 0));
     RENDER_SCALE = acceptedRenderScale(reader.GetReal("Graphics", "RENDER_SCALE", kDefaultRenderScale));
     MSAA = static_cast<int>(acceptedMsaa(reader.GetInteger("Graphics", "MSAA", 0)));
+    ANISOTROPY = static_cast<int>(acceptedAnisotropy(reader.GetInteger("Graphics", "ANISOTROPY", kDefaultAnisotropy)));
     AUTOMATIC_CAMERA_MOVEMENT = static_cast<int>(reader.GetInteger("Controls", "AUTOMATIC_CAMERA_MOVEMENT", 1));
     CAMERA_MOVEMENT_SPEED = acceptedMovementSpeed(
         reader.GetReal("Controls", "CAMERA_MOVEMENT_SPEED", kDefaultCameraMovementSpeed));
@@ -102,4 +113,5 @@ void resetConfig() {
     CURSOR_DISABLED = 0;
     RENDER_SCALE = kDefaultRenderScale;
     MSAA = 0;
+    ANISOTROPY = kDefaultAnisotropy;
 }

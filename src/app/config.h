@@ -19,6 +19,9 @@ extern int CURSOR_DISABLED;
 extern double RENDER_SCALE;
 // Samples a pixel of the lit pass: 0 (one sample, the default), 2, 4 or 8.
 extern int MSAA;
+// Anisotropic filtering of the model textures: 1 (off), 2, 4, 8 or 16
+// (gpu/texture_filtering.h).
+extern int ANISOTROPY;
 
 // Accepted range of CAMERA_MOVEMENT_SPEED, the spline step of every path.
 // Below the minimum the paths grow past ~90,000 points and start-up crawls.

@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "base/startup_profile.h"
 #include "frame/scene_driver.h"
+#include "gpu/texture_filtering.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ Startup startUp(SceneDriver& driver, const StartupRequest& request) {
         return startup;
     }
     tell(request, StartupMilestone::Context);
+    setTextureAnisotropy(ANISOTROPY);
 
     if (!driver.buildScene(request.progress))
         return startup;

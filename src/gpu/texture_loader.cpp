@@ -1,6 +1,7 @@
 #include "gpu/texture_loader.h"
 
 #include "gpu/gl_errors.h"
+#include "gpu/texture_filtering.h"
 #include "assets/image_decode.h"
 #include "assets/image_library.h"
 #include "base/startup_profile.h"
@@ -92,6 +93,7 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    applyTextureAnisotropy();
     checkGLErrors("MODEL:: OpenGL error: ");
 
     return texture;
