@@ -193,7 +193,11 @@ float pointShadow()
     if (lit <= 0.0 || lit >= 1.0)
         return lit;
     bool occluded = receiver > textureLod(cubemap_tex, fromLight, 0.0).r * far_plane;
-    return occluded ? min(lit, 0.5) : max(lit, 0.5);
+    float decided = occluded ? min(lit, 0.5) : max(lit, 0.5);
+    // Bleeding needs occluders standing well in front of the receiver. A
+    // caster lying on it (a shield on the ground) keeps the bound's own soft
+    // edge: the tap would draw its outline in the depth map's texels.
+    return mix(lit, decided, smoothstep(2.0 * texel, 6.0 * texel, gap));
 }
 
 // How much of the surface shows through the fog, 0 to 1.
