@@ -165,16 +165,18 @@ void main()
     if (NormalMappingEnabled)
         normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
     vec3 faceN = faceNormal();
-    if (diffuseTexel.a < 0.5)
-        discard;                   // leaf cut-outs
-    vec3 albedo = diffuseTexel.rgb;
-    float specularStrength = luminance(specularTexel);
-
     vec3 geometricNormal = vertexNormal(faceN);
     vec3 n = shadingNormal(geometricNormal, normalTexel);
     vec3 toView = viewPos - fs_in.worldPos;
     float viewDistance = length(toView);
     vec3 v = viewDistance > 1e-5 ? toView / viewDistance : n;
+    // The capture camera renders the standard cube-map faces, so the world-space
+    // reflection vector addresses the map directly.
+    vec3 mirrored = texture(environmentMap, reflect(-v, n)).rgb;
+    if (diffuseTexel.a < 0.5)
+        discard;                   // leaf cut-outs
+    vec3 albedo = diffuseTexel.rgb;
+    float specularStrength = luminance(specularTexel);
 
     // Moonlight: a sky/ground hemisphere and a faint cold key along the directional light.
     vec3 toMoon = length(dirLight.direction) > 1e-5 ? normalize(-dirLight.direction)
@@ -211,10 +213,6 @@ void main()
     }
 #endif
 
-    // The capture camera renders the standard cube-map faces, so the world-space
-    // reflection vector addresses the map directly.
-    vec3 reflected = reflect(-v, n);
-    vec3 mirrored = texture(environmentMap, reflected).rgb;
     float grazing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
     float grazing2 = grazing * grazing;
     float fresnel = REFLECTANCE_AT_NORMAL + (1.0 - REFLECTANCE_AT_NORMAL) * grazing2 * grazing2 * grazing;

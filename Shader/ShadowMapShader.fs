@@ -228,6 +228,10 @@ void main()
         normalTexel = texture(texture_normal1, fs_in.texCoords).rgb;
 #endif
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
+#ifndef NO_DETAIL_MAP
+    vec2 detailCoords = fs_in.texCoords * DETAIL_REPEAT;
+    vec2 detailDx = dFdx(detailCoords), detailDy = dFdy(detailCoords);
+#endif
 #ifdef ALPHA_TO_COVERAGE
     // With several samples a pixel the cut-out's edge becomes the share of
     // them it covers, sharpened to about a pixel so the leaves do not blur.
@@ -258,13 +262,12 @@ void main()
     }
 
     // The detail has faded out wholly beyond its fade distance: a GPU skips the
-    // fetch there (llvmpipe runs it masked). Only quads straddling that distance
-    // read it with some lanes idle, and there its weight is zero, so the
-    // implicit derivatives cannot show.
+    // fetch there (llvmpipe runs it masked). Its gradients were taken above,
+    // before any discard, so the level of detail does not hang on the branch.
     vec3 albedo = diffuseTexel.rgb;
 #ifndef NO_DETAIL_MAP
     if (viewDistance < DETAIL_FADE_END) {
-        vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
+        vec4 detailTexel = textureGrad(texture_height1, detailCoords, detailDx, detailDy);
         if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
             float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
             albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);

@@ -22,15 +22,20 @@ const float LIGHT_ENCLOSURE_RADIUS = 8.0;
 
 void main()
 {
+    // Leaf cut-outs cast cut-out shadows. Objects with opaque maps leave the
+    // fetch out (NO_CUT_OUTS): llvmpipe would pay for it on every fragment.
+    // The fetch comes before any discard, while the whole quad is alive to
+    // give its level of detail.
+#ifndef NO_CUT_OUTS
+    float cutOutAlpha = texture(texture_diffuse1, fs_in.texCoords).a;
+#endif
     float distanceToLight = length(fs_in.worldPos - lightPos);
     if (distanceToLight < LIGHT_BODY_RADIUS)
         discard;
     if (!gl_FrontFacing && distanceToLight < LIGHT_ENCLOSURE_RADIUS)
         discard;
-    // Leaf cut-outs cast cut-out shadows. Objects with opaque maps leave the
-    // fetch out (NO_CUT_OUTS): llvmpipe would pay for it on every fragment.
 #ifndef NO_CUT_OUTS
-    if (texture(texture_diffuse1, fs_in.texCoords).a < 0.5)
+    if (cutOutAlpha < 0.5)
         discard;
 #endif
     gl_FragDepth = distanceToLight / far_plane;

@@ -26,6 +26,14 @@ DemoFixture::DemoFixture(const std::optional<std::string>& configText) {
         writeTextFile(root_ / "config.ini", *configText);
 }
 
+fs::path DemoFixture::ownShaders() {
+    const fs::path shaders = runDir_ / "Shader";
+    const fs::path source = fs::canonical(shaders);
+    fs::remove(shaders);
+    fs::copy(source, shaders, fs::copy_options::recursive);
+    return shaders;
+}
+
 DemoFixture::~DemoFixture() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);

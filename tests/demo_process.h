@@ -18,6 +18,9 @@ public:
     DemoFixture& operator=(const DemoFixture&) = delete;
 
     const std::filesystem::path& runDir() const { return runDir_; }
+    // Puts a copy of the shaders in place of the link to the build's, so a
+    // test can change them; returns the copy's folder.
+    std::filesystem::path ownShaders();
 
 private:
     std::filesystem::path root_;

@@ -60,6 +60,9 @@ ContextProblem loadContextEntryPoints(ContextKind kind, std::string& error) {
         return ContextProblem::NoEntryPoints;
     }
     glEnable(GL_DEPTH_TEST);
+    // Filter across cube faces, so the shadow moments and the reflection show
+    // no seams where a face ends (drivers without it filter each face alone).
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     if (hidden) {
         // Program names start over in a new context.
         forgetAllUniformLocations();

@@ -25,9 +25,10 @@ struct ContextOpening {
 ContextOpening createContextWindow(ContextKind kind, int width, int height, const char* title);
 
 // Loads the entry points into the current context and enables depth testing
-// as the demo's start-up does. A hidden context also forgets the program
-// names of an earlier one (they start over in a new context) and terminates
-// GLFW when the entry points cannot be loaded.
+// and seamless cube-map filtering as the demo's start-up does. A hidden
+// context also forgets the program names of an earlier one (they start over
+// in a new context) and terminates GLFW when the entry points cannot be
+// loaded.
 ContextProblem loadContextEntryPoints(ContextKind kind, std::string& error);
 
 // Both steps for a hidden context: null, with the reason in `error`, when

@@ -347,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(LoadingScreen, EndDuringLoading,
 
 // A viewer exploring with the free camera: W held for 3 s, the mouse moved
 // 250 px to the right, F12, F1 (the overlay, drawn through ImGui's GL
-// backend), and 3 s later Escape. Sent once the first frame
+// backend), once drawn a shader broken and F5 (a failed rebuild), and 3 s
+// later Escape. Sent once the first frame
 // is drawn, the frame is saved; sent while the village is still being built,
 // the loading screen takes them between two objects and Escape ends the
 // loading. Either way the demo ends with status 0 and, built with the
@@ -364,6 +365,7 @@ class Exploring : public testing::TestWithParam<ExploreCase> {};
 TEST_P(Exploring, SequenceEndsCleanly) {
     DemoFixture fixture("[Graphics]\nWINDOW_WIDTH=640\nWINDOW_HEIGHT=360\n"
                         "[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=0\nCURSOR_DISABLED=1\n");
+    const fs::path shaders = fixture.ownShaders();
     DemoProcess demo(fixture);
     const auto window = waitForWindowOf(demo.pid(), kStartupSeconds);
     ASSERT_TRUE(window) << demo.standardOutput();
@@ -381,6 +383,13 @@ TEST_P(Exploring, SequenceEndsCleanly) {
         EXPECT_TRUE(demo.waitForOutput("Screenshot saved to ", kSettleSeconds)) << demo.standardOutput();
     }
     ASSERT_TRUE(pressKey(XK_F1));
+    if (GetParam().waitForFirstFrame) {
+        // A shader broken while the demo runs: F5's failed rebuild opens the
+        // overlay's error panel and the old program keeps drawing.
+        std::ofstream(shaders / "Light.fs", std::ios::app) << "\nnot a statement\n";
+        ASSERT_TRUE(pressKey(XK_F5));
+        EXPECT_TRUE(demo.waitForOutput("did not build", kSettleSeconds)) << demo.standardOutput();
+    }
     sleepFor(3.0);
     ASSERT_TRUE(pressKey(XK_Escape));
 
