@@ -187,6 +187,8 @@ TEST_F(TextureParametersTest, LoadedTextureRepeatsAndFiltersTrilinearly) {
 // Anisotropic filtering as set for the process, within the driver's limit;
 // 1 leaves the texture plainly trilinear.
 TEST_F(TextureParametersTest, LoadedTextureTakesTheSetAnisotropy) {
+    if (!GLAD_GL_ARB_texture_filter_anisotropic && !GLAD_GL_EXT_texture_filter_anisotropic)
+        GTEST_SKIP() << "the driver offers no anisotropic filtering";
     TempDir dir;
     writeRgbImage(dir / "rgb.png");
     GLfloat most = 1.0f;
