@@ -80,7 +80,7 @@ def round_rows(round_number, side_label, summary):
 
 def write_rounds(path, rows):
     with open(path, "w", newline="") as f:
-        writer = csv.writer(f)
+        writer = csv.writer(f, lineterminator="\n")
         writer.writerow(["round", "side", "measure", "value"])
         writer.writerows(rows)
 
@@ -223,7 +223,7 @@ def main():
         print(f"Stopped at the cap of {args.rounds} rounds.")
     comparison_file = work / "comparison.csv"
     with open(comparison_file, "w", newline="") as f:
-        writer = csv.DictWriter(f, fieldnames=list(comparison[0].keys()))
+        writer = csv.DictWriter(f, fieldnames=list(comparison[0].keys()), lineterminator="\n")
         writer.writeheader()
         writer.writerows(comparison)
     print("\n" + comparison_table(comparison))

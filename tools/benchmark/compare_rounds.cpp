@@ -1,7 +1,8 @@
 // skaldmark-compare-rounds: the A/B verdict over rounds of benchmark runs.
 // Reads a table "round,side,measure,value" (side A or B, one row per run and
 // measure) and writes, per measure, the ratio of medians B/A with its 95 %
-// bootstrap interval and the verdict, as CSV. scripts/benchmark --against
+// bootstrap interval and the verdict, as CSV; a measure that no round has
+// from both sides is left out. scripts/benchmark --against
 // runs the rounds and asks this after each one.
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
+        if (!line.empty() && line.back() == '\r')  // written on another system, or by Python's csv
+            line.pop_back();
         if (lineNumber == 1 || line.empty())
             continue;
         std::istringstream fields(line);
@@ -64,6 +67,8 @@ int main(int argc, char** argv) {
                 a.push_back(value);
                 b.push_back(sides.b.at(round));
             }
+        if (a.empty())  // a measure only one of the builds reports
+            continue;
         const RatioInterval interval = bootstrapRatioOfMedians(a, b);
         std::cout << measure << ',' << a.size() << ',' << median(a) << ',' << median(b) << ',' << interval.ratio << ','
                   << interval.low << ',' << interval.high << ',' << verdictName(verdictOf(interval)) << ','
