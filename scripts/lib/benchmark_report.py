@@ -38,6 +38,7 @@ STATISTICS = [
     ("main_cpu_ms", "main thread's CPU per frame (mean)", "ms"),
     ("workers_cpu_ms", "renderer's worker threads' CPU per frame (mean)", "ms"),
 ]
+NOISE = ("filename:", "type:", "format:", "textures", "directory:", "number of meshes:", "interpList:")
 PASS_COLOURS = ["#4c72b0", "#8172b2", "#dd8452", "#55a868", "#c44e52", "#937860"]
 
 
@@ -101,8 +102,9 @@ def percentile_plot(frames, sizes, summary):
     figure, axis = plt.subplots(figsize=(10, 3.6))
     for size in sizes:
         times = sorted(float(r["frame_ms"]) for r in demo_rows(frames, size))
-        ranks = [100.0 * (i + 1) / len(times) for i in range(len(times))]
-        line, = axis.step(ranks, times, where="post", label=f"{size}")
+        # The nearest-rank percentile p is the i-th time for p in ((i-1)/n, i/n].
+        ranks = [0.0] + [100.0 * (i + 1) / len(times) for i in range(len(times))]
+        line, = axis.step(ranks, times[:1] + times, where="pre", label=f"{size}")
         for measure, mark in (("demo_median_ms", "o"), ("demo_p95_ms", "s"), ("demo_p99_ms", "^")):
             p = {"demo_median_ms": 50, "demo_p95_ms": 95, "demo_p99_ms": 99}[measure]
             value = summary.get((measure, size))
@@ -263,6 +265,9 @@ def main():
     summary = Summary(read_csv(args.run / "summary.csv"))
     sizes = sizes_of(frames)
     stdout = (args.run / "stdout.txt").read_text() if (args.run / "stdout.txt").is_file() else ""
+    # Without the model loader's and the route's chatter, as scripts/benchmark prints it.
+    stdout = "".join(line for line in stdout.splitlines(keepends=True)
+                     if line.strip() and not line.startswith(NOISE))
     startup = summary.get(("startup_first_frame_s", ""))
     sampled = re.search(r"Sampled steps: [^\n]*", stdout)
 

@@ -163,20 +163,25 @@ struct Comparison {
     }
 };
 
-// Each technique switched off in turn against the plain frame, one pair of
-// frames per technique at each sampled step: per pair what the technique
-// cost (plain minus without), and every plain frame of the pairs.
+// Each technique switched off in turn against the plain frame at each
+// sampled step: plain, without the first, plain, without the second, ...,
+// plain. What a technique cost is the mean of the plain frames either side
+// of its frame minus that frame, so a drift of the machine's load within the
+// step weighs on both.
 struct TechniqueCosts {
     std::array<std::vector<double>, kTechniqueCount> saved;
     std::vector<double> plain;
 
     template <class Draw>
     void sample(CpuSampler& sampler, Draw draw) {
+        double before = measureFrame(sampler, -1, [&] { draw(std::nullopt); }).frame;
+        plain.push_back(before);
         for (int t = 0; t < kTechniqueCount; ++t) {
-            const double with = measureFrame(sampler, -1, [&] { draw(std::nullopt); }).frame;
             const double without = measureFrame(sampler, -1, [&] { draw(static_cast<Technique>(t)); }).frame;
-            plain.push_back(with);
-            saved[t].push_back(with - without);
+            const double after = measureFrame(sampler, -1, [&] { draw(std::nullopt); }).frame;
+            plain.push_back(after);
+            saved[t].push_back((before + after) / 2 - without);
+            before = after;
         }
     }
     double cost(int t) const { return median(saved[t]); }
@@ -433,7 +438,8 @@ void BenchmarkRun::reportSize(std::size_t i) const {
     if (options.techniques) {
         const TechniqueCosts& costs = techniqueCosts[i];
         std::cout << "  techniques, each switched off in turn (" << costs.saved[0].size()
-                  << " alternating pairs each; cost: median of plain minus without, share of the plain frame's median "
+                  << " steps, each off frame between two plain ones; cost: median of plain minus without, share of "
+                     "the plain frames' median "
                   << milliseconds(median(costs.plain)) << "):\n";
         char row[120];
         for (int t = 0; t < kTechniqueCount; ++t) {
