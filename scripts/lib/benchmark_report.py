@@ -22,6 +22,8 @@ import subprocess
 
 import matplotlib
 
+from benchmark_rounds import describe
+
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
@@ -141,7 +143,7 @@ def technique_plot(summary, sizes):
 
 def comparison_plot(comparison):
     figure, axis = plt.subplots(figsize=(10, 0.45 * len(comparison) + 1.2))
-    labels = [row["measure"].replace("@", " ") for row in comparison]
+    labels = [describe(row["measure"]) for row in comparison]
     for i, row in enumerate(comparison):
         ratio, low, high = float(row["ratio"]), float(row["low"]), float(row["high"])
         colour = {"slower": "#c44e52", "faster": "#55a868"}.get(row["verdict"], "#4c72b0")
@@ -199,7 +201,7 @@ def comparison_table(comparison):
     for row in comparison:
         verdict = row["verdict"] + (f" at {row['rounds']} rounds" if row["verdict"] == "no difference" else "")
         rows.append(
-            f'<tr data-measure="{html.escape(row["measure"])}"><td>{html.escape(row["measure"].replace("@", " "))}</td>'
+            f'<tr data-measure="{html.escape(row["measure"])}"><td>{html.escape(describe(row["measure"]))}</td>'
             f'<td class="num">{row["rounds"]}</td><td class="num">{float(row["a_median"]):.4g}</td>'
             f'<td class="num">{float(row["b_median"]):.4g}</td><td class="num ratio">{float(row["ratio"]):.3f}</td>'
             f'<td class="num">[{float(row["low"]):.3f}, {float(row["high"]):.3f}]</td>'

@@ -40,7 +40,7 @@ class ReportOfARun(unittest.TestCase):
         run.mkdir()
         with open(run / "stdout.txt", "w") as out:
             subprocess.run([BENCHMARK, "--run-dir", RUN_DIR, "--size", "96x54", "--size", "64x36", "--stride", "400",
-                            "--warmup", "1", "--csv", str(run / "frame-times.csv"), "--summary",
+                            "--warmup", "1", "--techniques", "--csv", str(run / "frame-times.csv"), "--summary",
                             str(run / "summary.csv"), "--slowest-frames", str(run / "slowest")],
                            stdout=out, check=True)
         cls.report = pathlib.Path(cls.folder.name) / "report.html"
@@ -84,6 +84,17 @@ class ReportOfARun(unittest.TestCase):
                 with self.subTest(size=size, measure=measure):
                     # Shown to 0.01; the CSV holds six digits.
                     self.assertAlmostEqual(self.shown(measure, size), value, delta=0.0051 + 1e-5 * value)
+
+    def test_every_technique_has_its_cost_at_every_size(self):
+        with open(pathlib.Path(self.folder.name) / "run" / "summary.csv", newline="") as f:
+            summary = {(r["measure"], r["size"]): float(r["value"]) for r in csv.DictReader(f)}
+        names = ["shadows", "soft-shadows", "normal-mapping", "fog", "sky", "ground-detail", "reflection",
+                 "firefly-light"]
+        for size in ("96x54", "64x36"):
+            for name in names:
+                with self.subTest(size=size, technique=name):
+                    cost = summary[(f"technique_cost_ms/{name}", size)]
+                    self.assertAlmostEqual(self.shown(f"technique_cost_ms/{name}", size), cost, delta=0.0051)
 
     def test_the_pictures_are_of_the_slowest_steps(self):
         demo = [(float(r["frame_ms"]), -int(r["step"])) for r in self.frames
