@@ -22,7 +22,7 @@ import subprocess
 
 import matplotlib
 
-from benchmark_rounds import describe
+from benchmark_rounds import describe, unit
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
@@ -155,7 +155,7 @@ def comparison_plot(comparison):
     axis.set_xlabel("B / A (ratio of medians), 95 % bootstrap interval")
     axis.set_title("A/B comparison")
     axis.grid(alpha=0.3, axis="x")
-    axis.legend(fontsize=8, loc="lower right")
+    axis.legend(fontsize=8, loc="best")
     figure.tight_layout()
     return png_data(figure)
 
@@ -202,8 +202,8 @@ def comparison_table(comparison):
         verdict = row["verdict"] + (f" at {row['rounds']} rounds" if row["verdict"] == "no difference" else "")
         rows.append(
             f'<tr data-measure="{html.escape(row["measure"])}"><td>{html.escape(describe(row["measure"]))}</td>'
-            f'<td class="num">{row["rounds"]}</td><td class="num">{float(row["a_median"]):.4g}</td>'
-            f'<td class="num">{float(row["b_median"]):.4g}</td><td class="num ratio">{float(row["ratio"]):.3f}</td>'
+            f'<td class="num">{row["rounds"]}</td><td class="num">{float(row["a_median"]):.4g}{unit(row["measure"])}</td>'
+            f'<td class="num">{float(row["b_median"]):.4g}{unit(row["measure"])}</td><td class="num ratio">{float(row["ratio"]):.3f}</td>'
             f'<td class="num">[{float(row["low"]):.3f}, {float(row["high"]):.3f}]</td>'
             f'<td class="verdict {row["verdict"].replace(" ", "-")}">{verdict}</td></tr>')
     return "<table>" + "".join(rows) + "</table>"
@@ -301,7 +301,7 @@ def main():
     if stdout:
         sections += ["<h2>The tool's report</h2>", f"<pre>{html.escape(stdout)}</pre>"]
     style = ("body{font-family:sans-serif;max-width:1000px;margin:1em auto;color:#222}"
-             "table{border-collapse:collapse;margin:0.5em 0}td,th{border:1px solid #ccc;padding:2px 8px}"
+             "table{border-collapse:collapse;margin:0.5em 0}td,th{border:1px solid #ccc;padding:2px 8px;white-space:nowrap}"
              ".num{text-align:right;font-variant-numeric:tabular-nums}img{max-width:100%}"
              ".pictures{display:flex;gap:8px}figure{margin:0}figcaption{font-size:0.85em}"
              ".slower{color:#b00}.faster{color:#070}pre{font-size:0.75em;background:#f6f6f6;padding:0.5em;overflow-x:auto}")

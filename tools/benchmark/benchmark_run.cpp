@@ -320,7 +320,9 @@ void BenchmarkRun::warmUp() {
                 demoFrame(i);
                 swap->swap();
             }
-            if (options.techniques)
+            // Two frames of each variant suffice to have it compiled and its
+            // targets touched; more would add seconds at large sizes.
+            if (options.techniques && frame < 2)
                 for (int t = 0; t < kTechniqueCount; ++t)
                     demoFrame(i, nullptr, static_cast<Technique>(t));
             glFinish();
