@@ -8,13 +8,14 @@ build. Each round runs a fresh process of each, the order alternating from
 round to round; after each round skaldmark-compare-rounds gives, per measure,
 the ratio of medians B/A with its 95 % bootstrap interval. The rounds stop
 once every frame median's interval lies within +-2 % of its ratio, or at the
-cap. Every figure comes from the tool's --summary file; no statistic is
-computed here.
+cap. The compared figures are read from what each run prints (which an older
+build prints too); no statistic is computed here.
 """
 import argparse
 import csv
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -41,32 +42,55 @@ class Side:
         self.run_dir = pathlib.Path(run_dir)
         self.config = pathlib.Path(config)
 
-    def command(self, out_dir, tool_args, pictures):
+    def command(self, out_dir, tool_args, for_report):
         command = [
             "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24",
             str(self.binary), "--run-dir", str(self.run_dir), "--config", str(self.config),
-            "--csv", str(out_dir / "frame-times.csv"), "--summary", str(out_dir / "summary.csv"),
+            "--csv", str(out_dir / "frame-times.csv"),
         ]
-        if pictures:
-            command += ["--slowest-frames", str(out_dir / "slowest")]
+        # Only this tree's tool is sure to know these; the rounds read what
+        # every version prints.
+        if for_report:
+            command += ["--summary", str(out_dir / "summary.csv"), "--slowest-frames", str(out_dir / "slowest")]
         return command + list(tool_args)
 
 
-def run_side(side, out_dir, tool_args, pictures=True):
+def run_side(side, out_dir, tool_args, for_report=True):
     """One fresh benchmark process; its output goes to out_dir/stdout.txt."""
     out_dir.mkdir(parents=True, exist_ok=True)
     with open(out_dir / "stdout.txt", "w") as out, open(out_dir / "stderr.txt", "w") as err:
-        status = subprocess.run(side.command(out_dir, tool_args, pictures), stdout=out, stderr=err).returncode
+        status = subprocess.run(side.command(out_dir, tool_args, for_report), stdout=out, stderr=err).returncode
     if status != 0:
         sys.exit(f"scripts/benchmark: the benchmark of {side.name} failed (exit {status}); "
                  f"see {out_dir}/stderr.txt")
     return out_dir
 
 
-def read_summary(path):
-    """The tool's summary rows as (measure, size, value)."""
-    with open(path, newline="") as f:
-        return [(row["measure"], row["size"], float(row["value"])) for row in csv.DictReader(f)]
+# The compared measures in the report the tool prints, in every version
+# since the per-pass table: (pattern, measures of its groups).
+PRINTED = [
+    (re.compile(r"^Start-up, .*first frame finished ([0-9.e+-]+)"), ["startup_first_frame_s"]),
+    (re.compile(r"^  demo frame +median ([0-9.]+) ms"), ["demo_median_ms"]),
+    (re.compile(r"^  demo / floor \(medians\) ([0-9.e+-]+)"), ["demo_over_floor"]),
+    (re.compile(r"^  demo CPU per frame \(mean\): main thread ([0-9.]+) ms, renderer's worker threads ([0-9.]+) ms"),
+     ["main_cpu_ms", "workers_cpu_ms"]),
+]
+SIZE_LINE = re.compile(r"^(\d+x\d+)$")
+
+
+def read_printed(text):
+    """The compared measures from the tool's printed report, as (measure, size, value)."""
+    figures, size = [], ""
+    for line in text.splitlines():
+        if SIZE_LINE.match(line):
+            size = line
+            continue
+        for pattern, measures in PRINTED:
+            found = pattern.match(line)
+            if found:
+                for measure, value in zip(measures, found.groups()):
+                    figures.append((measure, "" if measure == "startup_first_frame_s" else size, float(value)))
+    return figures
 
 
 def round_rows(round_number, side_label, summary):
@@ -206,8 +230,8 @@ def main():
     for number in range(1, args.rounds + 1):
         for label in ("A", "B") if number % 2 else ("B", "A"):
             side = other if label == "A" else this
-            out = run_side(side, work / f"round-{number:02d}-{label}", tool_args, pictures=(label == "B"))
-            rows += round_rows(number, label, read_summary(out / "summary.csv"))
+            out = run_side(side, work / f"round-{number:02d}-{label}", tool_args, for_report=(label == "B"))
+            rows += round_rows(number, label, read_printed((out / "stdout.txt").read_text()))
             if label == "B":
                 last_b = out
         write_rounds(rounds_file, rows)

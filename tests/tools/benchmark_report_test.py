@@ -151,6 +151,32 @@ class RoundsOfFixedRuns(unittest.TestCase):
                     self.assertGreater(float(row["high"]), 1.0)
                 self.assertEqual(stop, enough)
 
+    def test_the_printed_figures_are_read(self):
+        # As every version of the tool prints them (an older build has no --summary).
+        printed = """Start-up, seconds since main was entered: settings and route 0.05, context 0.4, scene built 0.9, reflections captured 1.0, first frame finished 1.18
+
+Sampled steps: 62 (0 to 3695, every 60); the floor's primitives matched the lit pass' at 62 of 62; frame times in frame-times.csv
+
+1280x720
+  demo frame   median 79.0 ms, 95th percentile 102.3 ms
+  floor frame  median 7.4 ms, 95th percentile 9.1 ms
+  demo / floor (medians) 10.6757
+  demo CPU per frame (mean): main thread 13.3 ms, renderer's worker threads 113.0 ms
+  floor CPU per frame (mean): main thread 2.1 ms, renderer's worker threads 1.5 ms
+
+640x360
+  demo frame   median 25.5 ms, 95th percentile 30.0 ms
+  demo / floor (medians) 8.5
+  demo CPU per frame (mean): main thread 12.0 ms, renderer's worker threads 30.5 ms
+"""
+        self.assertEqual(benchmark_rounds.read_printed(printed), [
+            ("startup_first_frame_s", "", 1.18),
+            ("demo_median_ms", "1280x720", 79.0), ("demo_over_floor", "1280x720", 10.6757),
+            ("main_cpu_ms", "1280x720", 13.3), ("workers_cpu_ms", "1280x720", 113.0),
+            ("demo_median_ms", "640x360", 25.5), ("demo_over_floor", "640x360", 8.5),
+            ("main_cpu_ms", "640x360", 12.0), ("workers_cpu_ms", "640x360", 30.5),
+        ])
+
     def test_a_bad_rounds_table_is_refused_in_one_line(self):
         with tempfile.TemporaryDirectory() as folder:
             rounds = pathlib.Path(folder) / "rounds.csv"
