@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -22,7 +24,9 @@
 #include "cpu_sampler.h"
 #include "floor_pass.h"
 #include "frame_statistics.h"
+#include "gpu/frame_readback.h"
 #include "gpu/gl_errors.h"
+#include "frame_writer.h"
 #include "output/whole_file.h"
 #include "objects/shader_type.h"
 #include "offscreen_frame.h"
@@ -34,6 +38,7 @@
 namespace {
 
 enum Pass { DEMO = 0, FLOOR = 1 };
+constexpr std::size_t kSlowestSteps = 3;
 const char* const kPassNames[] = {"demo", "floor"};
 
 // What one frame cost, in milliseconds. `submit` and `mainCpu` end before
@@ -136,10 +141,6 @@ std::string passColumnNames() {
     return names;
 }
 
-double mean(const std::vector<double>& values) {
-    return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-}
-
 // Demo frames of the shipped programs (A) and of --compare-programs' (B), in
 // alternating pairs at each sampled step; per step the median of each side.
 constexpr int kComparePairs = 3;
@@ -162,28 +163,65 @@ struct Comparison {
     }
 };
 
+// Each technique switched off in turn against the plain frame at each
+// sampled step: plain, without the first, plain, without the second, ...,
+// plain. What a technique cost is the mean of the plain frames either side
+// of its frame minus that frame, so a drift of the machine's load within the
+// step weighs on both.
+struct TechniqueCosts {
+    std::array<std::vector<double>, kTechniqueCount> saved;
+    std::vector<double> plain;
+
+    template <class Draw>
+    void sample(CpuSampler& sampler, Draw draw) {
+        double before = measureFrame(sampler, -1, [&] { draw(std::nullopt); }).frame;
+        plain.push_back(before);
+        for (int t = 0; t < kTechniqueCount; ++t) {
+            const double without = measureFrame(sampler, -1, [&] { draw(static_cast<Technique>(t)); }).frame;
+            const double after = measureFrame(sampler, -1, [&] { draw(std::nullopt); }).frame;
+            plain.push_back(after);
+            saved[t].push_back((before + after) / 2 - without);
+            before = after;
+        }
+    }
+    double cost(int t) const { return median(saved[t]); }
+    double share(int t) const {
+        const double frame = median(plain);
+        return frame > 0 ? cost(t) / frame : 0.0;
+    }
+};
+
 // One benchmark run: the targets, the floor pass and the optional second
 // program set, then the sampled route and the report.
 class BenchmarkRun {
 public:
     BenchmarkRun(SceneDriver& driver, const BenchmarkOptions& options)
         : driver(driver), options(options), scene(*driver.scene), sizeCount(options.sizes.size()),
-          targets(sizeCount), comparisons(sizeCount), records(sizeCount * 2), passTimes(sizeCount) {}
+          targets(sizeCount), comparisons(sizeCount), techniqueCosts(sizeCount), records(sizeCount * 2),
+          passTimes(sizeCount) {}
 
     // Targets, floor program and compared programs; false with a message.
     bool prepare();
-    void reportStartup(StartupTimes startup, double mainEntered);
+    void reportStartup(StartupTimes& startup, double mainEntered);
     void warmUp();
     // Times every sampled step of the route and writes the frame times'
     // table; returns false when the floor's primitives differed from the lit
     // pass' at some step or the table could not be written.
     bool sampleRoute();
     void report() const;
+    // The run's figures as "measure,size,value" rows; false when the file
+    // could not be written.
+    bool writeSummary(StartupTimes startup) const;
+    // Pictures of the three slowest steps at the first size, drawn again
+    // after the run; false when one could not be written.
+    bool pictureSlowestSteps();
 
 private:
-    void demoFrame(std::size_t i, PassTimer* timer = nullptr) {
+    void demoFrame(std::size_t i, PassTimer* timer = nullptr, std::optional<Technique> without = std::nullopt) {
         FrameOptions frameOptions;
         frameOptions.msaa = msaa;
+        if (without)
+            frameOptions.set(*without, false);
         driver.renderFrame(*scaled[i], {targets[i].framebuffer, {targets[i].width, targets[i].height}}, frameOptions,
                            timer);
         if (overlay) {
@@ -221,6 +259,8 @@ private:
     FloorPass floor;
     std::unique_ptr<ComparedPrograms> swap;
     std::vector<Comparison> comparisons;
+    std::vector<TechniqueCosts> techniqueCosts;  // one per size, with --techniques
+    std::vector<int> steps;                       // the sampled steps, in order
     CpuSampler sampler;
     bool sampling = false;
     std::vector<PassRecord> records;
@@ -260,7 +300,7 @@ bool BenchmarkRun::prepare() {
     return true;
 }
 
-void BenchmarkRun::reportStartup(StartupTimes startup, double mainEntered) {
+void BenchmarkRun::reportStartup(StartupTimes& startup, double mainEntered) {
     demoFrame(0);
     glFinish();
     startup.firstFrame = wallSeconds() - mainEntered;
@@ -280,6 +320,11 @@ void BenchmarkRun::warmUp() {
                 demoFrame(i);
                 swap->swap();
             }
+            // Two frames of each variant suffice to have it compiled and its
+            // targets touched; more would add seconds at large sizes.
+            if (options.techniques && frame < 2)
+                for (int t = 0; t < kTechniqueCount; ++t)
+                    demoFrame(i, nullptr, static_cast<Technique>(t));
             glFinish();
         }
     checkGLErrors("Benchmark:: OpenGL error: ");
@@ -299,6 +344,7 @@ bool BenchmarkRun::sampleRoute() {
     last = options.lastStep >= 0 ? options.lastStep : routeEnd;
     for (int step = 0; step <= last; step += options.stride) {
         driver.stepTo(static_cast<unsigned long>(step));
+        steps.push_back(step);
         sampleStep(step, csv);
         if (++samples % 20 == 0)
             std::cerr << "  step " << step << " of " << last << std::endl;
@@ -336,6 +382,9 @@ void BenchmarkRun::sampleStep(int step, std::ostream& csv) {
     if (swap)
         for (std::size_t i = 0; i < sizeCount; ++i)
             comparisons[i].sample(sampler, *swap, [&] { demoFrame(i); });
+    if (options.techniques)
+        for (std::size_t i = 0; i < sizeCount; ++i)
+            techniqueCosts[i].sample(sampler, [&](std::optional<Technique> without) { demoFrame(i, nullptr, without); });
     checkGLErrors("Benchmark:: OpenGL error: ");
     checkPrimitives(step);
 }
@@ -378,7 +427,30 @@ void BenchmarkRun::reportSize(std::size_t i) const {
               << "  floor frame  median " << milliseconds(floorMedian) << ", 95th percentile "
               << milliseconds(percentile(flat.frame, 95)) << "\n"
               << "  demo / floor (medians) " << (floorMedian > 0 ? demoMedian / floorMedian : 0.0) << "\n";
+    const FrameTimeSummary summary = summarise(demo.frame);
+    std::cout << "  demo frame over " << summary.frames << " steps: mean " << milliseconds(summary.mean)
+              << ", median " << milliseconds(summary.median) << ", 95th percentile " << milliseconds(summary.p95)
+              << ", 99th percentile " << milliseconds(summary.p99) << ", 1 % low " << milliseconds(summary.low1)
+              << ", 0.1 % low " << milliseconds(summary.low01) << " (a low: the mean of that slowest share)\n"
+              << "  slowest steps:";
+    for (std::size_t at : slowestIndices(demo.frame, kSlowestSteps))
+        std::cout << " " << steps[at] << " (" << milliseconds(demo.frame[at]) << ")";
+    std::cout << "\n";
     reportPassTimes(i);
+    if (options.techniques) {
+        const TechniqueCosts& costs = techniqueCosts[i];
+        std::cout << "  techniques, each switched off in turn (" << costs.saved[0].size()
+                  << " steps, each off frame between two plain ones; cost: median of plain minus without, share of "
+                     "the plain frames' median "
+                  << milliseconds(median(costs.plain)) << "):\n";
+        char row[120];
+        for (int t = 0; t < kTechniqueCount; ++t) {
+            std::snprintf(row, sizeof row, "    %-16s %7.2f ms %5.1f %%\n",
+                          std::string(techniqueName(static_cast<Technique>(t))).c_str(), costs.cost(t),
+                          100 * costs.share(t));
+            std::cout << row;
+        }
+    }
     if (swap) {
         const Comparison& c = comparisons[i];
         std::cout << "  --compare-programs, " << kComparePairs << " alternating pairs per step: demo frame median "
@@ -438,13 +510,95 @@ void BenchmarkRun::reportPassTimes(std::size_t i) const {
 
 }  // namespace
 
+bool BenchmarkRun::writeSummary(StartupTimes startup) const {
+    std::ostringstream rows;
+    rows.precision(9);
+    rows << "measure,size,value\n";
+    rows << "startup_first_frame_s,," << startup.firstFrame << "\n";
+    for (std::size_t i = 0; i < sizeCount; ++i) {
+        const std::string size = std::to_string(options.sizes[i].width) + "x" + std::to_string(options.sizes[i].height);
+        const PassRecord& demo = records[i * 2 + DEMO];
+        const PassRecord& flat = records[i * 2 + FLOOR];
+        const FrameTimeSummary summary = summarise(demo.frame);
+        const double floorMedian = median(flat.frame);
+        const std::pair<const char*, double> figures[] = {
+            {"demo_mean_ms", summary.mean},
+            {"demo_median_ms", summary.median},
+            {"demo_p95_ms", summary.p95},
+            {"demo_p99_ms", summary.p99},
+            {"demo_low_1_percent_ms", summary.low1},
+            {"demo_low_0_1_percent_ms", summary.low01},
+            {"floor_median_ms", floorMedian},
+            {"demo_over_floor", floorMedian > 0 ? summary.median / floorMedian : 0.0},
+            {"main_cpu_ms", mean(demo.mainCpu)},
+            {"workers_cpu_ms", mean(demo.workersCpu)},
+        };
+        for (const auto& [name, value] : figures)
+            rows << name << ',' << size << ',' << value << "\n";
+        for (std::size_t at : slowestIndices(demo.frame, kSlowestSteps))
+            rows << "slowest_step," << size << ',' << steps[at] << "\n";
+        if (swap)
+            rows << "compared_over_shipped," << size << ',' << median(comparisons[i].ratio) << "\n";
+        if (options.techniques)
+            for (int t = 0; t < kTechniqueCount; ++t) {
+                const std::string name(techniqueName(static_cast<Technique>(t)));
+                rows << "technique_cost_ms/" << name << ',' << size << ',' << techniqueCosts[i].cost(t) << "\n"
+                     << "technique_share/" << name << ',' << size << ',' << techniqueCosts[i].share(t) << "\n";
+            }
+    }
+    const std::string text = rows.str();
+    if (const std::string why = writeFileWhole(options.summaryFile, text.data(), text.size()); !why.empty()) {
+        std::cerr << "skaldmark-benchmark: cannot write " << options.summaryFile << " (" << why << ")" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool BenchmarkRun::pictureSlowestSteps() {
+    std::error_code made;
+    std::filesystem::create_directories(options.slowestFramesDir, made);
+    if (made) {
+        std::cerr << "skaldmark-benchmark: cannot make " << options.slowestFramesDir << " (" << made.message() << ")"
+                  << std::endl;
+        return false;
+    }
+    // Small pictures: they are for telling the steps apart in a report.
+    const int width = std::min(options.sizes[0].width, 480);
+    const int height = std::max(1, options.sizes[0].height * width / options.sizes[0].width);
+    OffscreenTarget picture;
+    std::string error;
+    if (!picture.create(width, height, error)) {
+        std::cerr << "skaldmark-benchmark: " << error << std::endl;
+        return false;
+    }
+    ScaledRender fullSize(1.0);
+    for (std::size_t at : slowestIndices(records[DEMO].frame, kSlowestSteps)) {
+        driver.stepTo(static_cast<unsigned long>(steps[at]));
+        FrameOptions frameOptions;
+        frameOptions.msaa = msaa;
+        driver.renderFrame(fullSize, {picture.framebuffer, {width, height}}, frameOptions);
+        const std::string file = (std::filesystem::path(options.slowestFramesDir) / frameFileName(steps[at])).string();
+        std::string why;
+        if (!writePng(readFrame(picture.framebuffer, width, height), file, &why)) {
+            std::cerr << "skaldmark-benchmark: cannot write " << file << " (" << why << ")" << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+
 int runBenchmark(SceneDriver& driver, const BenchmarkOptions& options, StartupTimes startup, double mainEntered) {
     BenchmarkRun run(driver, options);
     if (!run.prepare())
         return 1;
     run.reportStartup(startup, mainEntered);
     run.warmUp();
-    const bool sampledCleanly = run.sampleRoute();
+    bool clean = run.sampleRoute();
     run.report();
-    return sampledCleanly ? 0 : 1;
+    if (!options.summaryFile.empty())
+        clean = run.writeSummary(startup) && clean;
+    if (!options.slowestFramesDir.empty())
+        clean = run.pictureSlowestSteps() && clean;
+    return clean ? 0 : 1;
 }

@@ -87,6 +87,12 @@ void addOptions(CLI::App& app, CommandLine& line) {
         ->check(CLI::Range(kMinRenderScale, kMaxRenderScale));
     app.add_option("--msaa", bench.msaa, "Draw the demo frames' lit pass with this many samples a pixel, resolved")
         ->check(CLI::IsMember(std::vector<int>(kMsaaChoices.begin(), kMsaaChoices.end())));
+    app.add_flag("--techniques", bench.techniques,
+                 "Time the frame with each technique switched off in turn, in alternating frames; report what "
+                 "each costs");
+    app.add_option("--summary", bench.summaryFile, "CSV file of the run's figures (measure,size,value)");
+    app.add_option("--slowest-frames", bench.slowestFramesDir,
+                   "Folder for pictures of the three slowest steps at the first size");
     app.add_flag("--overlay", line.overlay, "Draw the demo's F1 overlay over every demo frame");
     app.add_flag("--soak", line.soak, "Soak instead: every fixed step, small frames, resident memory checked");
     app.add_option("--soak-size", line.soakSizeText, "Frame size of the soak");
@@ -127,6 +133,9 @@ std::optional<int> enterRunDirectory(CommandLine& line, bool configGiven, fs::pa
     const fs::path givenRunDir = line.runDir.empty() ? fs::path() : absoluteFromStart(line.runDir, whyNot);
     configPath = configGiven ? absoluteFromStart(line.config, whyNot) : fs::path(line.config);
     line.bench.csvFile = absoluteFromStart(line.bench.csvFile, whyNot).string();
+    for (std::string* path : {&line.bench.summaryFile, &line.bench.slowestFramesDir})
+        if (!path->empty())
+            *path = absoluteFromStart(*path, whyNot).string();
     if (!line.bench.comparePrograms.empty())
         line.bench.comparePrograms = absoluteFromStart(line.bench.comparePrograms, whyNot).string();
     if (!whyNot.empty())

@@ -33,6 +33,13 @@ struct BenchmarkOptions {
     int msaa = 0;
     // Non-null: the F1 overlay is drawn over every demo frame, as shown.
     GLFWwindow* overlayWindow = nullptr;
+    // Times each technique switched off in turn against the plain frame,
+    // in alternating frames at every sampled step.
+    bool techniques = false;
+    // Where the run's figures go as "measure,size,value" rows; empty: nowhere.
+    std::string summaryFile;
+    // Where pictures of the slowest steps (first size) go; empty: none taken.
+    std::string slowestFramesDir;
 };
 
 struct SoakOptions {
