@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/config.h"
+#include "app/gl_context.h"
 #include "targets/msaa_choices.h"
 #include "base/one_line.h"
 #include "ui/key_table.h"
@@ -54,6 +55,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             ->type_name("N");
     app.add_flag("--startup-profile", options.startupProfile,
                  "Print where the start-up's time went, stage by stage, after the first frame");
+    app.add_flag("--gl-debug", options.glDebug,
+                 "A debug OpenGL context: print each distinct driver message once, with its debug group");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -111,4 +114,5 @@ void applyDemoOptions(const DemoOptions& options) {
         RENDER_SCALE = *options.renderScale;
     if (options.msaa)
         MSAA = *options.msaa;
+    requestDebugContexts(options.glDebug);
 }

@@ -18,6 +18,11 @@ struct ContextOpening {
     std::string error;  // the kind's line for the problem
 };
 
+// Contexts made from now on are debug contexts whose messages go to
+// standard error as they happen, each distinct one once, with the debug
+// group it came from (gpu/debug_output.h): what --gl-debug asks for.
+void requestDebugContexts(bool on);
+
 // Starts GLFW and creates the window of `width` x `height` with its context
 // made current, but without the GL entry points yet: the demo interpolates
 // the route meanwhile. A window goes full screen when the settings ask for

@@ -1,6 +1,7 @@
 #include "gpu/texture_loader.h"
 
 #include "gpu/gl_errors.h"
+#include "gpu/object_label.h"
 #include "assets/image_decode.h"
 #include "assets/image_library.h"
 #include "base/startup_profile.h"
@@ -78,6 +79,7 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
 
     StartupStage stage("texture upload and mipmaps");
     const GLuint texture = uploadBoundImage();
+    labelObject(GL_TEXTURE, texture, path);
 
     // GL holds its own copy now; DevIL's decoded image would otherwise stay
     // in memory for the whole run.
