@@ -36,14 +36,15 @@ constexpr int kHeight = 180;
 // The full set's references: the firefly's light, the camp and the cabin.
 const int kSteps[] = {700, 1500, 3100};
 
-// Measured on zink over lavapipe (Mesa 22.3) against llvmpipe's references:
-// see the numbers the comparison prints. The limits leave room for a driver
-// release, and one fixed step of drift (0.19 % of the pixels beyond 24 and
-// more, see flight_frames_test.cpp) still fails.
+// Measured on zink over lavapipe (Mesa 22.3, 128-bit vectors) against
+// llvmpipe's references: 2, 1 and 3 pixels of 57600 differ, each by 1/255
+// (mean at most 0.0001). The limits give a driver release some room; one
+// fixed step of drift (0.19 % of the pixels beyond 24 and more, see
+// flight_frames_test.cpp) fails them many times over.
 constexpr int kPixelLimit = 24;
-constexpr int kMaxLargestDifference = 64;
-constexpr double kMaxMeanDifference = 0.5;
-constexpr double kMaxFractionOverLimit = 0.0005;
+constexpr int kMaxLargestDifference = 4;
+constexpr double kMaxMeanDifference = 0.01;
+constexpr double kMaxFractionOverLimit = 0.0;
 
 TEST(FramesOnZink, RenderedInAProcessOfItsOwn) {
     const char* out = std::getenv(kFramesVariable);
