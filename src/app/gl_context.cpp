@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/config.h"
+#include "gpu/debug_group.h"
 #include "gpu/debug_output.h"
 #include "gpu/program_sources.h"
 #include "gpu/uniform_locations.h"
@@ -71,6 +72,8 @@ ContextProblem loadContextEntryPoints(ContextKind kind, std::string& error) {
     // Filter across cube faces, so the shadow moments and the reflection show
     // no seams where a face ends (drivers without it filter each face alone).
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    // Debug groups are for those who look: a debug context or a graphics debugger.
+    openDebugGroups(debugContextsRequested || graphicsDebuggerInProcess());
     if (debugContextsRequested) {
         if (!isDebugContext())
             std::cerr << "GL debug: the driver made no debug context; reporting what it says all the same" << std::endl;

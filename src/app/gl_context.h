@@ -30,7 +30,9 @@ void requestDebugContexts(bool on);
 ContextOpening createContextWindow(ContextKind kind, int width, int height, const char* title);
 
 // Loads the entry points into the current context and enables depth testing
-// and seamless cube-map filtering as the demo's start-up does. A hidden
+// and seamless cube-map filtering as the demo's start-up does; opens debug
+// groups when a debug context was asked for or a graphics debugger is in
+// the process. A hidden
 // context also forgets the program names of an earlier one (they start over
 // in a new context) and terminates GLFW when the entry points cannot be
 // loaded.

@@ -1,12 +1,23 @@
 #include "gpu/debug_group.h"
 
 #include <glad/gl.h>
+#include <link.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
 
-bool groupsOpened = true;
+bool groupsOpened = false;
+
+// Parts of the file names of the libraries the tools put into a process:
+// RenderDoc's, and apitrace's GLX and EGL wrappers.
+int checkLibrary(dl_phdr_info* info, std::size_t, void* found) {
+    for (const char* part : {"librenderdoc", "glxtrace", "egltrace"})
+        if (info->dlpi_name && std::strstr(info->dlpi_name, part))
+            *static_cast<bool*>(found) = true;
+    return 0;
+}
 
 // GL keeps the stack but gives no way to read its names back.
 std::vector<const char*>& openGroups() {
@@ -31,6 +42,12 @@ DebugGroup::~DebugGroup() {
 }
 
 void openDebugGroups(bool on) { groupsOpened = on; }
+
+bool graphicsDebuggerInProcess() {
+    bool found = false;
+    dl_iterate_phdr(checkLibrary, &found);
+    return found;
+}
 
 std::string debugGroupPath() {
     std::string path;

@@ -17,9 +17,14 @@ private:
     bool opened_;
 };
 
-// Whether groups are opened at all (they are by default); off, a DebugGroup
+// Whether groups are opened at all. They cost llvmpipe's main thread about
+// a tenth of its time a frame, so they are off unless someone looks: with a
+// debug context, or a graphics debugger in the process. Off, a DebugGroup
 // makes no GL call.
 void openDebugGroups(bool on);
+
+// Whether RenderDoc's or apitrace's library is loaded into this process.
+bool graphicsDebuggerInProcess();
 
 // The open groups, outermost first, joined by " / "; empty outside any.
 std::string debugGroupPath();
