@@ -89,6 +89,10 @@ void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {
         float stepS, stepT;
     } passes[2] = {{depthCubeMap, farPlane, texel, 0.0f}, {blurredAcross, 0.0f, 0.0f, texel}};
 
+    // The blur reads texel centres only, where filtering across a face's edge
+    // cannot change what it reads; llvmpipe's seamless path cost this pass
+    // a third more all the same. The lit pass filters the result seamlessly.
+    glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glUseProgram(program);
     const GLint faceLocation = uniformLocation(program, "face");
     const GLint stepLocation = uniformLocation(program, "stepAcross");
@@ -108,6 +112,7 @@ void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {
     }
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 }
 
 void ShadowFilter::bindForLitPass() const {
