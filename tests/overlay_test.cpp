@@ -8,6 +8,7 @@
 #include "output/screenshot.h"
 #include "gl_test.h"
 #include "gpu/frame_readback.h"
+#include "gpu/object_label.h"
 #include "image/frame_comparison.h"
 #include "test_support.h"
 
@@ -112,7 +113,8 @@ TEST_F(OverlayTest, ChangesThePictureOnlyWhileDrawnAndKeepsTheLoopsState) {
     EXPECT_TRUE(saved->rgb == scene.rgb);
 }
 
-// The overlay can come and go for many frames: its resources are made once.
+// The overlay can come and go for many frames: its resources are made once,
+// and named once for graphics debuggers.
 TEST_F(OverlayTest, DrawsFrameAfterFrameWithoutGLErrors) {
     int width = 0, height = 0;
     glfwGetFramebufferSize(testContextWindow(), &width, &height);
@@ -124,6 +126,13 @@ TEST_F(OverlayTest, DrawsFrameAfterFrameWithoutGLErrors) {
         overlay.draw(times, OverlayReadings{});
     }
     EXPECT_TRUE(drainGLErrors().empty());
+    int programs = 0, fonts = 0;
+    for (GLuint name = 1; name < 4096; ++name) {
+        programs += glIsProgram(name) && objectLabel(GL_PROGRAM, name) == "overlay";
+        fonts += glIsTexture(name) && objectLabel(GL_TEXTURE, name) == "overlay: font";
+    }
+    EXPECT_EQ(programs, 1);
+    EXPECT_EQ(fonts, 1);
 }
 
 }  // namespace

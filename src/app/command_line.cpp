@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "gpu/texture_filtering.h"
+#include "app/gl_context.h"
 #include "targets/msaa_choices.h"
 #include "base/one_line.h"
 #include "ui/key_table.h"
@@ -61,6 +62,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             ->type_name("N");
     app.add_flag("--startup-profile", options.startupProfile,
                  "Print where the start-up's time went, stage by stage, after the first frame");
+    app.add_flag("--gl-debug", options.glDebug,
+                 "A debug OpenGL context: print each distinct driver message once, with its debug group");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -126,4 +129,5 @@ void applyDemoOptions(const DemoOptions& options) {
         MSAA = *options.msaa;
     if (options.anisotropy)
         ANISOTROPY = *options.anisotropy;
+    requestDebugContexts(options.glDebug);
 }

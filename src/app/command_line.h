@@ -21,6 +21,7 @@ struct DemoOptions {
     std::optional<int> msaa;
     std::optional<int> anisotropy;
     bool startupProfile = false;  // print the start-up's stages after the first frame
+    bool glDebug = false;         // a debug context whose messages are printed
 };
 
 // The outcome of reading the arguments: run with the options, or print

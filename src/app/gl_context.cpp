@@ -3,11 +3,17 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <iostream>
+
 #include "app/config.h"
+#include "gpu/debug_group.h"
+#include "gpu/debug_output.h"
 #include "gpu/program_sources.h"
 #include "gpu/uniform_locations.h"
 
 namespace {
+
+bool debugContextsRequested = false;
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -19,6 +25,8 @@ ContextOpening failed(ContextProblem problem, std::string error) {
 }
 
 }  // namespace
+
+void requestDebugContexts(bool on) { debugContextsRequested = on; }
 
 ContextOpening createContextWindow(ContextKind kind, int width, int height, const char* title) {
     const bool hidden = kind == ContextKind::Hidden;
@@ -33,6 +41,7 @@ ContextOpening createContextWindow(ContextKind kind, int width, int height, cons
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugContextsRequested ? GLFW_TRUE : GLFW_FALSE);
     if (hidden)
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 
@@ -63,6 +72,13 @@ ContextProblem loadContextEntryPoints(ContextKind kind, std::string& error) {
     // Filter across cube faces, so the shadow moments and the reflection show
     // no seams where a face ends (drivers without it filter each face alone).
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    // Debug groups are for those who look: a debug context or a graphics debugger.
+    openDebugGroups(debugContextsRequested || graphicsDebuggerInProcess());
+    if (debugContextsRequested) {
+        if (!isDebugContext())
+            std::cerr << "GL debug: the driver made no debug context; reporting what it says all the same" << std::endl;
+        reportDebugMessages(std::cerr);
+    }
     if (hidden) {
         // Program names start over in a new context.
         forgetAllUniformLocations();

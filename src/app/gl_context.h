@@ -18,6 +18,11 @@ struct ContextOpening {
     std::string error;  // the kind's line for the problem
 };
 
+// Contexts made from now on are debug contexts whose messages go to
+// standard error as they happen, each distinct one once, with the debug
+// group it came from (gpu/debug_output.h): what --gl-debug asks for.
+void requestDebugContexts(bool on);
+
 // Starts GLFW and creates the window of `width` x `height` with its context
 // made current, but without the GL entry points yet: the demo interpolates
 // the route meanwhile. A window goes full screen when the settings ask for
@@ -25,7 +30,9 @@ struct ContextOpening {
 ContextOpening createContextWindow(ContextKind kind, int width, int height, const char* title);
 
 // Loads the entry points into the current context and enables depth testing
-// and seamless cube-map filtering as the demo's start-up does. A hidden
+// and seamless cube-map filtering as the demo's start-up does; opens debug
+// groups when a debug context was asked for or a graphics debugger is in
+// the process. A hidden
 // context also forgets the program names of an earlier one (they start over
 // in a new context) and terminates GLFW when the entry points cannot be
 // loaded.

@@ -12,6 +12,7 @@
 
 #include "app/config.h"
 #include "app/console_wait.h"
+#include "ui/capture_key.h"
 #include "ui/controls.h"
 #include "app/demo_start.h"
 #include "frame/frame_clock.h"
@@ -23,6 +24,7 @@
 #include "ui/overlay.h"
 #include "ui/overlay_panels.h"
 #include "inspect/pass_timer.h"
+#include "inspect/renderdoc_capture.h"
 #include "ui/progress_line.h"
 #include "targets/scaled_render.h"
 #include "app/run_paths.h"
@@ -114,6 +116,7 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
     Overlay overlay(window);
     overlay.addPanel("Switches and view", [&options] { frameOptionsPanel(options); });
     overlay.addPanel("Time per pass", PassTimesPanel(passTimer));
+    CaptureKey captureKey(RenderDocCapture::inThisProcess(), std::cout);
     startupProfile().leave();
     std::optional<StartupStage> firstFrame;
     firstFrame.emplace("first frame, with the driver's variant compiles");
@@ -140,6 +143,8 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
         if (const auto target = controls.takeTimelineTarget(driver.stepsTaken()); target && timeline.shown)
             jumpTo(driver, clock, *target);
         reloadShaders(reload, controls, driver);
+        if (controls.takeCaptureRequest())
+            captureKey.pressed();
 
         if (!windowFramebuffer.hasArea()) {
             // Minimised: nothing to draw into; sleep until an event or the next step is due.
@@ -155,11 +160,13 @@ void runFrameLoop(SceneDriver& driver, ShaderReload& reload, const std::filesyst
                 currentReadings(driver.stepsTaken(), windowFramebuffer, scaled.scale(), controls.recording());
             readings.msaaSamples = driver.msaaSamples();
             readings.shaderProblems = reload.problems();
+            readings.captureNote = captureKey.note();
             if (const auto dragged = overlay.draw(frameTimes, readings, timeline))
                 jumpTo(driver, clock, *dragged);
         }
 
         glfwSwapBuffers(window);
+        captureKey.afterFrame();
         if (firstFrame) {
             firstFrame.reset();
             startupProfile().finish();

@@ -121,9 +121,9 @@ void SceneDriver::renderFrame(ScaledRender& scaled, const FrameTarget& window, c
         multisample->resolveInto(picture);
     if (!plan.plain)
         views().afterScene(plan, viewInputs(picture));
-    {
-        // At scale 1 there is nothing to scale up, and nothing to time.
-        TimedPass timed(scaled.active() ? timer_ : nullptr, FramePass::ScaleUp);
+    // At scale 1 there is nothing to scale up, to time or to show as a pass.
+    if (scaled.active()) {
+        TimedPass timed(timer_, FramePass::ScaleUp);
         scaled.present(window);
     }
     timer_ = nullptr;

@@ -2,10 +2,14 @@
 
 #include <glad/gl.h>
 
-unsigned int createCubeMap(int size, int internalFormat, unsigned int format, unsigned int type, int filter) {
+#include "gpu/object_label.h"
+
+unsigned int createCubeMap(int size, int internalFormat, unsigned int format, unsigned int type, int filter,
+                           const char* role) {
     unsigned int texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    labelObject(GL_TEXTURE, texture, role);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);

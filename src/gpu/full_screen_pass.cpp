@@ -2,11 +2,15 @@
 
 #include <glad/gl.h>
 
+#include <string>
+
+#include "gpu/object_label.h"
 #include "gpu/shader.h"
 
 FullScreenPass::FullScreenPass(const char* fragmentPath) {
     program = Shader("Shader/FullScreen.vs", fragmentPath).programId;
     glGenVertexArrays(1, &vertexArray_);
+    labelObject(GL_VERTEX_ARRAY, vertexArray_, std::string("full-screen triangle for ") + fragmentPath);
 }
 
 void FullScreenPass::draw() const {

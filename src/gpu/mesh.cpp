@@ -1,6 +1,7 @@
 #include "gpu/mesh.h"
 
 #include "gpu/gl_errors.h"
+#include "gpu/object_label.h"
 #include "gpu/uniform_locations.h"
 
 #include <glad/gl.h>
@@ -53,6 +54,12 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned int> indices, std:
                               reinterpret_cast<const void*>(attribute.offset));
     }
     glBindVertexArray(0);
+}
+
+void Mesh::label(const std::string& name) const {
+    labelObject(GL_VERTEX_ARRAY, vao, name);
+    labelObject(GL_BUFFER, vbo, name + ": vertices");
+    labelObject(GL_BUFFER, ebo, name + ": indices");
 }
 
 void Mesh::draw(unsigned int program) const {

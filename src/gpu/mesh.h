@@ -37,6 +37,8 @@ public:
     // Binds the textures to units 0, 1, ... with their numbered samplers and
     // draws all indices as triangles with the program already in use.
     void draw(unsigned int program) const;
+    // Names the vertex array and its two buffers after the mesh.
+    void label(const std::string& name) const;
 
     std::vector<Vertex> vertices;
     std::vector<unsigned int> indices;

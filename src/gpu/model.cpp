@@ -288,8 +288,10 @@ Model::Model(const std::string& path) {
     ConvertedModel data = importModel(path, loadTextureFromFile);
     StartupStage stage("mesh upload");
     meshes.reserve(data.meshes.size());
-    for (ConvertedMesh& mesh : data.meshes)
+    for (ConvertedMesh& mesh : data.meshes) {
         meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(mesh.textures));
+        meshes.back().label(profileName(path) + " mesh " + std::to_string(meshes.size() - 1));
+    }
     loadedTextures = std::move(data.loadedTextures);
     directory = std::move(data.directory);
     boundsMax = data.boundsMax;

@@ -12,6 +12,7 @@
 
 #include "base/startup_profile.h"
 #include "gpu/linked_program.h"
+#include "gpu/object_label.h"
 #include "gpu/program_sources.h"
 #include "gpu/uniform_locations.h"
 
@@ -53,25 +54,6 @@ int declaredVersion(const std::string& text) {
 // Before GLSL 3.30 the directive names the line before the next one.
 std::string lineDirective(unsigned nextLine, int version) {
     return "#line " + std::to_string(version >= 330 ? nextLine : nextLine - 1) + "\n";
-}
-
-// The defines go after the first line, which GLSL wants to be `#version`;
-// a text without one gets them first and fails to compile as it would
-// anyway. A `#line` after them gives the compiler the file's own line
-// numbers back, so every log names the line an editor shows.
-std::string withDefines(const std::string& text, const std::vector<std::string>& defines) {
-    if (defines.empty())
-        return text;
-    std::string lines;
-    for (const std::string& name : defines)
-        lines += "#define " + name + "\n";
-    const int version = declaredVersion(text);
-    if (text.compare(0, 8, "#version") != 0)
-        return lines + lineDirective(1, version) + text;
-    const std::size_t lineEnd = text.find('\n');
-    if (lineEnd == std::string::npos)
-        return text + "\n" + lines;
-    return text.substr(0, lineEnd + 1) + lines + lineDirective(2, version) + text.substr(lineEnd + 1);
 }
 
 // "0:12(5): error: ..." (the driver's source 0, line 12, column 5) becomes
@@ -184,7 +166,7 @@ private:
         for (Stage& stage : stages_) {
             try {
                 const std::string fileText = readWhole(stage.file);
-                stage.text = withDefines(fileText, sources_.defines);
+                stage.text = stageSourceWithDefines(fileText, sources_.defines);
                 stage.read = true;
             } catch (const std::ios_base::failure&) {
                 if (messages_ == Messages::Located) {
@@ -208,6 +190,7 @@ private:
         if (!stage.read && messages_ == Messages::Located)
             return;
         stage.shader = glCreateShader(stage.type);
+        labelObject(GL_SHADER, stage.shader, stage.file);
         const char* source = stage.text.c_str();
         glShaderSource(stage.shader, 1, &source, nullptr);
         glCompileShader(stage.shader);
@@ -230,10 +213,31 @@ private:
 
 }  // namespace
 
+// The defines go after the first line, which GLSL wants to be `#version`;
+// a text without one gets them first and fails to compile as it would
+// anyway. A `#line` after them gives the compiler the file's own line
+// numbers back, so every log names the line an editor shows.
+std::string stageSourceWithDefines(const std::string& text, const std::vector<std::string>& defines) {
+    if (defines.empty())
+        return text;
+    std::string lines;
+    for (const std::string& name : defines)
+        lines += "#define " + name + "\n";
+    const int version = declaredVersion(text);
+    if (text.compare(0, 8, "#version") != 0)
+        return lines + lineDirective(1, version) + text;
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos)
+        return text + "\n" + lines;
+    return text.substr(0, lineEnd + 1) + lines + lineDirective(2, version) + text.substr(lineEnd + 1);
+}
+
 unsigned int buildProgram(const ProgramSources& sources) {
     StartupStage stage(kProgramStage);
     CompiledStages stages(sources, Messages::Startup);
     const GLuint program = glCreateProgram();
+    // Named by its files until its owner gives it a better name.
+    labelObject(GL_PROGRAM, program, sources.describe());
     stages.linkInto(program);
     stages.linked(program);
     rememberProgramSources(program, sources);
@@ -248,6 +252,7 @@ std::string rebuildPrograms(const std::vector<unsigned int>& programs, const Pro
     // A trial link first: relinking a program that then fails would leave it
     // without the executable it draws with now.
     const GLuint trial = glCreateProgram();
+    labelObject(GL_PROGRAM, trial, "trial link of " + sources.describe());
     stages.linkInto(trial);
     const bool linked = stages.linked(trial);
     detachAll(trial);

@@ -11,6 +11,10 @@ struct ProgramSources;
 // returned all the same, as a program that does not draw.
 unsigned int buildProgram(const ProgramSources& sources);
 
+// The text a stage is compiled from: the file's `text` with `defines` after
+// its #version line, and a #line that keeps the file's line numbers.
+std::string stageSourceWithDefines(const std::string& text, const std::vector<std::string>& defines);
+
 // Builds `programs`, all made from `sources`, again from those files as they
 // are now, each keeping its GL name, so everything that holds the name draws
 // with the new code. Each stage is compiled once for all of them. Their

@@ -2,6 +2,7 @@
 
 #include "gpu/gl_errors.h"
 #include "gpu/texture_filtering.h"
+#include "gpu/object_label.h"
 #include "assets/image_decode.h"
 #include "assets/image_library.h"
 #include "base/startup_profile.h"
@@ -79,6 +80,7 @@ unsigned int loadTextureFromFile(const char* fileName, const std::string& direct
 
     StartupStage stage("texture upload and mipmaps");
     const GLuint texture = uploadBoundImage();
+    labelObject(GL_TEXTURE, texture, path);
 
     // GL holds its own copy now; DevIL's decoded image would otherwise stay
     // in memory for the whole run.

@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "camera/camera.h"
+#include "gpu/object_label.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ BoundingBoxView::BoundingBoxView() {
     const std::vector<float> edges = unitCubeEdges();
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
+    labelObject(GL_VERTEX_ARRAY, vertexArray_, "bounding box edges");
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    labelObject(GL_BUFFER, vertexBuffer_, "bounding box edges");
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edges.size() * sizeof(float)), edges.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);

@@ -2,6 +2,8 @@
 
 #include <glad/gl.h>
 
+#include "gpu/object_label.h"
+
 OverdrawView::OverdrawView() : ramp_("Shader/OverdrawRamp.fs") {}
 
 void OverdrawView::beginCounting(int width, int height) {
@@ -13,15 +15,18 @@ void OverdrawView::beginCounting(int width, int height) {
         height_ = height;
         glGenTextures(1, &counts_);
         glBindTexture(GL_TEXTURE_2D, counts_);
+        labelObject(GL_TEXTURE, counts_, "overdraw counts");
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, width, height, 0, GL_RED, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindTexture(GL_TEXTURE_2D, 0);
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        labelObject(GL_RENDERBUFFER, depth_, "overdraw counts: depth");
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glGenFramebuffers(1, &framebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        labelObject(GL_FRAMEBUFFER, framebuffer_, "overdraw counts");
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, counts_, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }

@@ -6,6 +6,7 @@
 
 namespace {
 
+// Literals, so that each name's data() ends in the zero a debug group wants.
 constexpr std::array<std::string_view, kFramePassCount> kFramePassNames{
     "shadow depth", "shadow filter", "lit pass", "environment objects", "scale-up", "overlay"};
 

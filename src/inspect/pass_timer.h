@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gpu/debug_group.h"
+
 // The parts of a frame that are timed, in the order they run.
 enum class FramePass { ShadowDepth, ShadowFilter, Lit, EnvironmentObjects, ScaleUp, Overlay };
 constexpr int kFramePassCount = 6;
@@ -82,10 +84,11 @@ private:
     PassDurations fencedWall_;
 };
 
-// Times one pass for as long as it lives; does nothing without a timer.
+// One pass for as long as it lives: a debug group named as the pass table
+// names it, for graphics debuggers, and timed when there is a timer.
 class TimedPass {
 public:
-    TimedPass(PassTimer* timer, FramePass pass) : timer_(timer), pass_(pass) {
+    TimedPass(PassTimer* timer, FramePass pass) : group_(framePassName(pass).data()), timer_(timer), pass_(pass) {
         if (timer_)
             timer_->begin(pass_);
     }
@@ -97,6 +100,7 @@ public:
     TimedPass& operator=(const TimedPass&) = delete;
 
 private:
+    DebugGroup group_;
     PassTimer* timer_;
     FramePass pass_;
 };

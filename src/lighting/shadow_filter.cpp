@@ -2,9 +2,11 @@
 
 #include <glad/gl.h>
 
+#include <string>
 #include <utility>
 
 #include "gpu/cube_map.h"
+#include "gpu/object_label.h"
 #include "gpu/linked_program.h"
 #include "gpu/shader.h"
 #include "gpu/uniform_locations.h"
@@ -12,14 +14,16 @@
 namespace {
 
 // Distance to the light and its square, per texel.
-unsigned int createFloatCubeMap(int size, GLint filter) {
-    return createCubeMap(size, GL_RG32F, GL_RG, GL_FLOAT, filter);
+unsigned int createFloatCubeMap(int size, GLint filter, const char* role) {
+    return createCubeMap(size, GL_RG32F, GL_RG, GL_FLOAT, filter, role);
 }
 
-void createFaceFramebuffers(unsigned int cubeMap, unsigned int (&framebuffers)[6]) {
+void createFaceFramebuffers(unsigned int cubeMap, unsigned int (&framebuffers)[6], const std::string& role) {
+    static const char* const kFaces[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
     glGenFramebuffers(6, framebuffers);
     for (int face = 0; face < 6; ++face) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[face]);
+        labelObject(GL_FRAMEBUFFER, framebuffers[face], role + " " + kFaces[face]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, cubeMap, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -30,13 +34,15 @@ void createFaceFramebuffers(unsigned int cubeMap, unsigned int (&framebuffers)[6
 ShadowFilter::ShadowFilter(int size) : size(size) {
     // The blur reads only texel centres of the depth map; the lit pass reads
     // the result between texels, so only the result filters linearly.
-    blurredAcross = createFloatCubeMap(size, GL_NEAREST);
-    filteredCubeMap = createFloatCubeMap(size, GL_LINEAR);
-    createFaceFramebuffers(blurredAcross, framebuffers[0]);
-    createFaceFramebuffers(filteredCubeMap, framebuffers[1]);
+    blurredAcross = createFloatCubeMap(size, GL_NEAREST, "shadow moments, blurred across");
+    filteredCubeMap = createFloatCubeMap(size, GL_LINEAR, "shadow moments, filtered");
+    createFaceFramebuffers(blurredAcross, framebuffers[0], "shadow filter: across");
+    createFaceFramebuffers(filteredCubeMap, framebuffers[1], "shadow filter: along");
     program = Shader("Shader/ShadowFilter.vs", "Shader/ShadowFilter.fs").programId;
+    labelObject(GL_PROGRAM, program, "shadow filter");
     linked = isLinkedProgram(program);
     glGenVertexArrays(1, &vertexArray);
+    labelObject(GL_VERTEX_ARRAY, vertexArray, "shadow filter: no attributes");
 }
 
 // Zero names are skipped by every glDelete*, so a filter that holds none
@@ -83,6 +89,10 @@ void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {
         float stepS, stepT;
     } passes[2] = {{depthCubeMap, farPlane, texel, 0.0f}, {blurredAcross, 0.0f, 0.0f, texel}};
 
+    // The blur reads texel centres only, where filtering across a face's edge
+    // cannot change what it reads; llvmpipe's seamless path cost this pass
+    // a third more all the same. The lit pass filters the result seamlessly.
+    glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glUseProgram(program);
     const GLint faceLocation = uniformLocation(program, "face");
     const GLint stepLocation = uniformLocation(program, "stepAcross");
@@ -102,6 +112,7 @@ void ShadowFilter::run(unsigned int depthCubeMap, float farPlane) const {
     }
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 }
 
 void ShadowFilter::bindForLitPass() const {

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gpu/cube_map.h"
+#include "gpu/object_label.h"
 
 std::vector<glm::mat4> shadowTransforms;
 
@@ -19,10 +20,12 @@ ShadowMap::ShadowMap(Scene* scene, std::vector<PointLight*>* pointLights)
 
 void ShadowMap::createBuffers() {
     // Width and height are equal: cube faces are square.
-    depthCubeMap = createCubeMap(width, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR);
+    depthCubeMap =
+        createCubeMap(width, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR, "shadow depth");
 
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    labelObject(GL_FRAMEBUFFER, framebuffer, "shadow depth");
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthCubeMap, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);

@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "camera/frustum.h"
+#include "gpu/debug_group.h"
+#include "gpu/object_label.h"
 #include "gpu/model.h"
 #include "gpu/shader.h"
 #include "lighting/program_defines.h"
@@ -47,6 +49,16 @@ Shader* buildObjectProgram(ShaderType kind, const ProgramOmissions& omissions,
         return new Shader(files.vertex, files.fragment, litPassDefines(defines));
     }
     return new Shader(files.vertex, files.fragment, colourProgramDefines(extra));
+}
+
+void nameObject(GameObject& object, const char* name) {
+    object.name = name;
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+        if (object.shaders[kind])
+            labelObject(GL_PROGRAM, object.shaders[kind]->programId,
+                        std::string(name) + ": " + programKindLabel(static_cast<ShaderType>(kind)));
+    if (object.boundingBox)
+        labelObject(GL_PROGRAM, object.boundingBox->program, std::string(name) + ": bounding box");
 }
 
 GameObject::GameObject(glm::vec3 position, Camera* camera, std::vector<PointLight*>* pointLights,
@@ -103,6 +115,7 @@ void GameObject::draw(ShaderType kind, Camera* drawCamera, Frustum* frustum, boo
     camera = drawCamera;
     if (cull && frustum && frustum->hasPlanes && !frustum->isBoxVisible(cullBox.min, cullBox.max))
         return;
+    const DebugGroup group(name);
     if (Shader* shader = render(kind))
         drawModel(shader);
 }

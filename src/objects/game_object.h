@@ -22,6 +22,12 @@ class Shader;
 Shader* buildObjectProgram(ShaderType kind, const ProgramOmissions& omissions,
                            const std::vector<std::string>& extra = {});
 
+class GameObject;
+
+// Gives `object` its name (a literal) and labels its programs after it and
+// their kinds, "landscape: lit".
+void nameObject(GameObject& object, const char* name);
+
 // Everything a fixed step writes on an object: its placement and how far
 // along its path it is. One record, so that keeping and restoring a step
 // copies all of it and a field added here is never left behind.
@@ -74,6 +80,9 @@ public:
     // transforms and loadModel call it, so do others that change the extents.
     void refreshCullBox();
 
+    // What graphics debuggers call the object: its draws' debug group and
+    // its programs' labels (see nameObject).
+    const char* name = "object";
     std::array<Shader*, kShaderTypeCount> shaders{};
     // What the lit and depth programs were built without, for tools that
     // build the same programs from other sources.

@@ -1,7 +1,12 @@
 #include "objects/program_variants.h"
 
-#include <algorithm>
+#include <glad/gl.h>
 
+#include <algorithm>
+#include <string>
+
+#include "gpu/object_label.h"
+#include "gpu/shader.h"
 #include "objects/game_object.h"
 
 Shader* ProgramVariants::programFor(const GameObject& object, ShaderType kind, const std::vector<std::string>& extra) {
@@ -16,8 +21,15 @@ Shader* ProgramVariants::programFor(const GameObject& object, ShaderType kind, c
     std::vector<std::string> key = own;
     key.insert(key.end(), added.begin(), added.end());
     Shader*& program = built_[{kind, key}];
-    if (!program)
+    if (!program) {
         program = buildObjectProgram(kind, object.programOmissions, added);
+        // Shared by every object that leaves out the same code: named by
+        // its kind and its defines, not by an object.
+        std::string label = std::string(programKindLabel(kind)) + " variant:";
+        for (const std::string& name : key)
+            label += " " + name;
+        labelObject(GL_PROGRAM, program->programId, label);
+    }
     return program;
 }
 

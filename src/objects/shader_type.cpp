@@ -6,3 +6,9 @@ const char* shaderTypeName(ShaderType kind) {
                                                         "ENVIRONMENT_SHADER"};
     return isShaderType(kind) ? names[kind] : "UNKNOWN_SHADER";
 }
+
+const char* programKindLabel(ShaderType kind) {
+    static const char* const labels[kShaderTypeCount] = {"light", "shadow depth", "lit",       "tree",
+                                                         "firefly", "basic",      "environment"};
+    return isShaderType(kind) ? labels[kind] : "unknown";
+}

@@ -19,3 +19,5 @@ inline bool isShaderType(int kind) { return kind >= 0 && kind < kShaderTypeCount
 
 // The kind's name as the console messages spell it.
 const char* shaderTypeName(ShaderType kind);
+// The kind as its program's label names it, for graphics debuggers ("lit").
+const char* programKindLabel(ShaderType kind);

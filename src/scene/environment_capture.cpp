@@ -5,13 +5,15 @@
 #include "app/config.h"
 #include "camera/camera.h"
 #include "gpu/cube_map.h"
+#include "gpu/debug_group.h"
+#include "gpu/object_label.h"
 #include "objects/render_by_kind.h"
 #include "scene/scene.h"
 #include "lighting/fog_colour.h"
 
 EnvironmentCapture::EnvironmentCapture(int size, glm::vec3 position, Scene* scene)
     : size(size), position(position), scene(scene) {
-    cubeMap = createCubeMap(size, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    cubeMap = createCubeMap(size, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, "reflection");
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
@@ -24,14 +26,20 @@ EnvironmentCapture::EnvironmentCapture(int size, glm::vec3 position, Scene* scen
 
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    labelObject(GL_FRAMEBUFFER, framebuffer, "reflection capture");
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glGenRenderbuffers(1, &depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    labelObject(GL_RENDERBUFFER, depthBuffer, "reflection capture: depth");
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32, size, size);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     glViewport(0, 0, size, size);
 
+    static const char* const kFaces[6] = {"reflection face +x", "reflection face -x", "reflection face +y",
+                                          "reflection face -y", "reflection face +z", "reflection face -z"};
+    const DebugGroup capturing("reflection capture");
     for (int face = 0; face < 6; ++face) {
+        const DebugGroup faceGroup(kFaces[face]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, cubeMap,
                                0);
         faceCamera->setFace(face);

@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "camera/camera.h"
 #include "camera/frustum.h"
+#include "gpu/debug_group.h"
 #include "gpu/gl_errors.h"
 #include "gpu/shader.h"
 #include "base/startup_profile.h"
@@ -68,10 +69,11 @@ void Scene::createLights() {
 }
 
 template <class Object, class... Kind>
-Object* Scene::add(Kind... kind) {
+Object* Scene::add(const char* name, Kind... kind) {
     if (!complete)
         return nullptr;
     auto* object = new Object({0, 0, 0}, camera, pointLights, directionalLight, kind...);
+    nameObject(*object, name);
     gameObjects.push_back(object);
     reportProgress();
     return object;
@@ -80,7 +82,7 @@ Object* Scene::add(Kind... kind) {
 // One firefly per point light, each carrying its light; the last one is kept.
 void Scene::createFireflies() {
     for (PointLight* pointLight : *pointLights) {
-        Firefly* next = add<Firefly>();
+        Firefly* next = add<Firefly>("firefly");
         if (!next)
             return;
         firefly = next;
@@ -92,40 +94,40 @@ void Scene::createFireflies() {
 
 void Scene::buildFullSet() {
     createFireflies();
-    land = add<Land>();
-    cottage = add<Cottage>();
-    bridge = add<Bridge>();
-    viking = add<Viking>();
-    vikingSign = add<VikingSign>();
-    skeleton = add<Skeleton>();
-    axe = add<Axe>(0);
-    vikingAxe = add<Axe>(1);
-    shield1 = add<Shield>(0);
-    shield2 = add<Shield>(1);
-    shield3 = add<Shield>(2);
-    shield4 = add<Shield>(3);
-    pine = add<Tree>(2);
-    tree = add<Tree>(0);
-    environmentSphere = add<Test_EnironmentMappingObject>();
+    land = add<Land>("landscape");
+    cottage = add<Cottage>("cottage");
+    bridge = add<Bridge>("bridge");
+    viking = add<Viking>("viking");
+    vikingSign = add<VikingSign>("sign");
+    skeleton = add<Skeleton>("skeleton");
+    axe = add<Axe>("axe", 0);
+    vikingAxe = add<Axe>("viking axe", 1);
+    shield1 = add<Shield>("shield 1", 0);
+    shield2 = add<Shield>("shield 2", 1);
+    shield3 = add<Shield>("shield 3", 2);
+    shield4 = add<Shield>("shield 4", 3);
+    pine = add<Tree>("pine", 2);
+    tree = add<Tree>("tree", 0);
+    environmentSphere = add<Test_EnironmentMappingObject>("reflecting sphere");
     if (environmentSphere)
         environmentObjects->push_back(environmentSphere);
 }
 
 void Scene::buildQuickSet() {
     createFireflies();
-    land = add<Land>();
-    cottage = add<Cottage>();
-    bridge = add<Bridge>();
-    viking = add<Viking>();
-    vikingSign = add<VikingSign>();
-    skeleton = add<Skeleton>();
-    shield1 = add<Shield>(0);
-    shield4 = add<Shield>(3);
-    pine = add<Tree>(2);
-    tree = add<Tree>(0);
-    axe = add<Axe>(0);
-    vikingAxe = add<Axe>(1);
-    sword = add<Sword>();
+    land = add<Land>("landscape");
+    cottage = add<Cottage>("cottage");
+    bridge = add<Bridge>("bridge");
+    viking = add<Viking>("viking");
+    vikingSign = add<VikingSign>("sign");
+    skeleton = add<Skeleton>("skeleton");
+    shield1 = add<Shield>("shield 1", 0);
+    shield4 = add<Shield>("shield 4", 3);
+    pine = add<Tree>("pine", 2);
+    tree = add<Tree>("tree", 0);
+    axe = add<Axe>("axe", 0);
+    vikingAxe = add<Axe>("viking axe", 1);
+    sword = add<Sword>("sword");
     if (sword)
         environmentObjects->push_back(sword);
 }
@@ -208,6 +210,7 @@ void Scene::noteDrawn(const GameObject& copy) {
 void Scene::drawLand(ShaderType kind) {
     Land copy(*land);
     ++drawAttempts;
+    const DebugGroup group(copy.name);
     copy.camera = camera;
     if (kind == DEPTH_SHADER && copy.shadowCaster)
         copy.model = copy.shadowCaster;

@@ -84,10 +84,10 @@ private:
     void buildQuickSet();
     void placeObjects();
 
-    // Constructs an object at the origin with the scene's camera and lights
-    // and appends it to gameObjects.
+    // Constructs an object at the origin with the scene's camera and lights,
+    // gives it its name and appends it to gameObjects.
     template <class Object, class... Kind>
-    Object* add(Kind... kind);
+    Object* add(const char* name, Kind... kind);
 
     BuildProgress progress_;
     int plannedObjects_ = 0;

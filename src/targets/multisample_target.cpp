@@ -24,7 +24,7 @@ FrameTarget MultisampleTarget::targetFor(const FrameTarget& target, int samples)
     release();
     size_ = size;
     asked_ = samples;
-    buffers_ = makeColourDepthBuffers(size.width, size.height, samples);
+    buffers_ = makeColourDepthBuffers(size.width, size.height, samples, "multisampled lit pass");
     GLint given = 0;
     glGetIntegerv(GL_SAMPLES, &given);
     samples_ = given;

@@ -16,7 +16,7 @@ bool OffscreenTarget::create(int frameWidth, int frameHeight, std::string& error
     width = frameWidth;
     height = frameHeight;
 
-    const ColourDepthBuffers made = makeColourDepthBuffers(width, height);
+    const ColourDepthBuffers made = makeColourDepthBuffers(width, height, 0, "offscreen frame");
     framebuffer = made.framebuffer;
     colourBuffer = made.colour;
     depthBuffer = made.depth;

@@ -25,7 +25,7 @@ FrameTarget ScaledRender::targetFor(const FrameTarget& window) {
     if (buffers_.framebuffer == 0 || wanted.width != size_.width || wanted.height != size_.height) {
         release();
         size_ = wanted;
-        buffers_ = makeColourDepthBuffers(size_.width, size_.height);
+        buffers_ = makeColourDepthBuffers(size_.width, size_.height, 0, "scaled picture");
     }
     return {buffers_.framebuffer, size_, 0};
 }

@@ -65,6 +65,7 @@ void Controls::onKeyPressed(int key, int mods, bool repeated) {
         timelineSteps_ = 0;
         break;
     case KeyAction::ReloadShaders: reloadAsked_ = true; break;
+    case KeyAction::CaptureFrame: captureAsked_ = true; break;
     default: break;  // the frame's options and the held keys are answered elsewhere
     }
 }
@@ -87,6 +88,8 @@ std::optional<unsigned long> Controls::takeTimelineTarget(unsigned long current)
 }
 
 bool Controls::takeReloadRequest() { return std::exchange(reloadAsked_, false); }
+
+bool Controls::takeCaptureRequest() { return std::exchange(captureAsked_, false); }
 
 void Controls::toggleRecording() {
     if (recorder_.recording()) {

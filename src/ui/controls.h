@@ -52,6 +52,8 @@ public:
     std::optional<unsigned long> takeTimelineTarget(unsigned long current);
     // Whether F5 was pressed since the last call.
     bool takeReloadRequest();
+    // Whether F11 was pressed since the last call.
+    bool takeCaptureRequest();
 
     const bool freeCamera;
     bool paused = false;
@@ -71,6 +73,7 @@ private:
     bool screenshotAsked_ = false;
     bool cursorFreed_ = false;     // Tab handed it to the overlay
     bool reloadAsked_ = false;
+    bool captureAsked_ = false;
     bool toTimelineStart_ = false;
     long timelineSteps_ = 0;  // steps asked for by Right (+1) and Left (-1)
     bool cursorCaptured_ = false;  // until then the cursor's moves are not turns

@@ -37,6 +37,8 @@ const std::vector<KeyRow>& keyTable() {
          false,
          {{GLFW_KEY_RIGHT, KeyAction::StepForward}, {GLFW_KEY_LEFT, KeyAction::StepBack}}},
         {"F5", "rebuild the shader programs", false, {{GLFW_KEY_F5, KeyAction::ReloadShaders}}},
+        {"F11", "capture the next frame in RenderDoc, when run under it", false,
+         {{GLFW_KEY_F11, KeyAction::CaptureFrame}}},
         {"R", "start and stop recording the route", true, {{GLFW_KEY_R, KeyAction::ToggleRecording}}},
         {"mouse", "turn the camera", true, {}},
         {"W / S",

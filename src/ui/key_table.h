@@ -18,6 +18,7 @@ enum class KeyAction {
     StepBack,       // the timeline, while paused
     TimelineStart,  // back to step 0
     ReloadShaders,
+    CaptureFrame,     // RenderDoc's capture of the next frame
     SwitchTechnique,  // the binding's index names the technique
     NextView,         // with Shift, the previous one
     MoveForward,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "ui/timeline_panel.h"
 #include "camera/camera.h"
 #include "frame/frame_clock.h"
+#include "gpu/object_label.h"
 
 namespace {
 
@@ -53,6 +55,25 @@ OverlayReadings currentReadings(unsigned long fixedSteps, FramebufferSize frame,
     return r;
 }
 
+namespace {
+
+// Called by the OpenGL backend in the middle of drawing the overlay, with its
+// program and buffers bound: the only way to their names, which it keeps to
+// itself. Its vertex array is made anew each frame and stays unnamed.
+void labelOverlayObjects(const ImDrawList*, const ImDrawCmd*) {
+    GLint program = 0, vertices = 0, indices = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &vertices);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indices);
+    labelObject(GL_PROGRAM, static_cast<unsigned int>(program), "overlay");
+    labelObject(GL_BUFFER, static_cast<unsigned int>(vertices), "overlay: vertices");
+    labelObject(GL_BUFFER, static_cast<unsigned int>(indices), "overlay: indices");
+    const auto font = static_cast<unsigned int>(reinterpret_cast<std::intptr_t>(ImGui::GetIO().Fonts->TexID));
+    labelObject(GL_TEXTURE, font, "overlay: font");
+}
+
+}  // namespace
+
 std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
     char text[768];
     char route[96];
@@ -73,9 +94,12 @@ std::string overlayText(const OverlayReadings& r, const std::string& renderer) {
                   kStepsPerSecond, r.fixedSteps, route, r.position.x, r.position.y, r.position.z, r.direction.x, r.direction.y,
                   r.direction.z, renderer.c_str(), r.quickVariant ? "quick" : "full", r.frame.width, r.frame.height,
                   r.renderScale, msaa);
+    std::string shown = text;
+    if (!r.captureNote.empty())
+        shown += "\n" + r.captureNote;
     if (r.shaderProblems.empty())
-        return text;
-    return text + std::string("\nshaders that do not build (the old programs draw):\n") + r.shaderProblems;
+        return shown;
+    return shown + "\nshaders that do not build (the old programs draw):\n" + r.shaderProblems;
 }
 
 Overlay::~Overlay() {
@@ -111,6 +135,7 @@ std::optional<unsigned long> Overlay::draw(const FrameTimes& times, const Overla
     }
     const std::optional<unsigned long> chosen = build(times, readings, timeline);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    labelled_ = true;
     return chosen;
 }
 
@@ -158,6 +183,8 @@ std::optional<unsigned long> Overlay::build(const FrameTimes& times, const Overl
     const std::optional<unsigned long> chosen =
         timelinePanel(timeline, readings.fixedSteps, io.DisplaySize.x, io.DisplaySize.y);
 
+    if (!labelled_)
+        ImGui::GetForegroundDrawList()->AddCallback(labelOverlayObjects, nullptr);
     ImGui::Render();
     return chosen;
 }

@@ -28,6 +28,7 @@ struct OverlayReadings {
     int msaaSamples = 0;             // the lit pass's target really has (0: one sample)
     bool recording = false;
     std::string shaderProblems;      // programs that do not build now (see ShaderReload)
+    std::string captureNote;         // what F11 did last (RenderDoc's capture); empty before
 };
 
 // The readings now: the main camera and the settings, with what the frame
@@ -84,5 +85,6 @@ private:
     GLFWwindow* window_;
     std::vector<Panel> panels_;
     bool started_ = false;
+    bool labelled_ = false;  // its GL objects named, in its first drawn frame
     std::string renderer_;
 };

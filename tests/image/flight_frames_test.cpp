@@ -26,6 +26,7 @@
 #include "frame_comparison.h"
 #include "frame_measures.h"
 #include "frame_writer.h"
+#include "headless_demo.h"
 #include "offscreen_frame.h"
 #include "shared_scene.h"
 #include "targets/offscreen_target.h"
@@ -167,16 +168,6 @@ void checkAgainstReference(const Frame& frame, int step, const fs::path& referen
                   << " (" << allowed << ").\n  actual frame: " << actualFile
                   << "\n  difference (x4): " << differenceFile
                   << "\n  If the change is intended, run scripts/refresh-references.";
-}
-
-// Settings for the flight at this size and variant, written to `dir` and loaded.
-void loadFlightSettings(const fs::path& dir, int width, int height, int quickRender) {
-    writeTextFile(dir / "config.ini", "[Graphics]\nWINDOW_WIDTH=" + std::to_string(width) +
-                                          "\nWINDOW_HEIGHT=" + std::to_string(height) +
-                                          "\nQUICK_RENDER=" + std::to_string(quickRender) +
-                                          "\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=1\n"
-                                          "CAMERA_MOVEMENT_SPEED=0.025\n");
-    loadConfig((dir / "config.ini").string());
 }
 
 // Returns whether every invariant held, so that a refresh keeps a broken frame out.

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/config.h"
 #include "inspect/frame_options.h"
@@ -20,9 +22,12 @@
 #include "camera/camera.h"
 #include "frame_measures.h"
 #include "frame_writer.h"
+#include "gpu/program_build.h"
+#include "gpu/program_sources.h"
 #include "headless_demo.h"
 #include "objects/game_object.h"
 #include "offscreen_frame.h"
+#include "reference_compiler.h"
 #include "shared_scene.h"
 #include "targets/offscreen_target.h"
 #include "scene/scene.h"
@@ -455,6 +460,45 @@ TEST_F(FrameOptionsTest, FogOffReachesTheReflectingSphere) {
     // Measured: fog off changes every pixel there, darkening the sphere by 2.3 levels on average.
     EXPECT_GT(changedPixels(fogged, clear, middle, 0), pixels * 9 / 10) << "fog off left the sphere fogged";
     EXPECT_GT(meanLuma(fogged, middle), meanLuma(clear, middle) + 1.0) << "fog off left the sphere fogged";
+}
+
+// Every program the frame and its options build, stage by stage as the
+// driver is given it (the file with its defines), passes the Khronos
+// reference compiler without an error or a warning: what one lenient driver
+// forgives, another may not.
+TEST_F(FrameOptionsTest, EveryProgramVariantPassesTheReferenceCompiler) {
+    const auto compiler = findReferenceCompiler();
+    if (!compiler)
+        GTEST_SKIP() << "glslangValidator is not installed (scripts/install-deps installs glslang-tools)";
+    std::vector<FrameOptions> asked;
+    FrameOptions allOff;
+    allOff.techniques.fill(false);
+    asked.push_back(allOff);
+    for (int technique = 0; technique < kTechniqueCount; ++technique)
+        asked.push_back(switchedOff(static_cast<Technique>(technique)));
+    for (int view = 0; view < kFrameViewCount; ++view) {
+        asked.push_back(showing(static_cast<FrameView>(view)));
+        allOff.view = static_cast<FrameView>(view);
+        asked.push_back(allOff);
+    }
+    FrameOptions multisampled;
+    multisampled.msaa = 4;
+    asked.push_back(multisampled);
+    for (const FrameOptions& options : asked)
+        render(options);
+
+    std::set<std::pair<std::string, std::string>> stages;  // (file, final text)
+    for (const auto& [program, sources] : rememberedPrograms())
+        for (const std::string& file : {sources.vertex, sources.geometry, sources.fragment})
+            if (!file.empty())
+                stages.insert({file, stageSourceWithDefines(readTextFile(file), sources.defines)});
+    std::cout << stages.size() << " distinct stage sources from " << rememberedPrograms().size() << " programs"
+              << std::endl;
+    EXPECT_GT(stages.size(), 40u) << "the frame's options built fewer variants than they should";
+    std::string problems;
+    for (const auto& [file, text] : stages)
+        problems += referenceCompilerProblems(*compiler, text, file);
+    EXPECT_EQ(problems, "");
 }
 
 }  // namespace

@@ -32,6 +32,15 @@ std::string startHeadlessDemo(SceneDriver& driver) {
     return {};
 }
 
+void loadFlightSettings(const std::filesystem::path& dir, int width, int height, int quickRender) {
+    writeTextFile(dir / "config.ini", "[Graphics]\nWINDOW_WIDTH=" + std::to_string(width) +
+                                          "\nWINDOW_HEIGHT=" + std::to_string(height) +
+                                          "\nQUICK_RENDER=" + std::to_string(quickRender) +
+                                          "\n[Controls]\nAUTOMATIC_CAMERA_MOVEMENT=1\n"
+                                          "CAMERA_MOVEMENT_SPEED=0.025\n");
+    loadConfig((dir / "config.ini").string());
+}
+
 void stopHeadlessDemo(SceneDriver& driver) {
     glfwTerminate();
     driver.shutdown();

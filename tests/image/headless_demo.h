@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 class SceneDriver;
@@ -16,3 +17,7 @@ void beginHeadlessDemo(int width, int height);
 std::string startHeadlessDemo(SceneDriver& driver);
 // Ends the context and puts the process back to its start-up state.
 void stopHeadlessDemo(SceneDriver& driver);
+
+// Settings for the flight the reference frames show, at this size and
+// variant (QUICK_RENDER), written to `dir` and loaded.
+void loadFlightSettings(const std::filesystem::path& dir, int width, int height, int quickRender);

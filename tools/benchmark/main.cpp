@@ -55,6 +55,7 @@ struct CommandLine {
     std::string soakSizeText = "320x180";
     bool soak = false;
     bool overlay = false;
+    bool glDebug = false;
     BenchmarkOptions bench;
     SoakOptions soakOptions;
 };
@@ -94,6 +95,8 @@ void addOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--slowest-frames", bench.slowestFramesDir,
                    "Folder for pictures of the three slowest steps at the first size");
     app.add_flag("--overlay", line.overlay, "Draw the demo's F1 overlay over every demo frame");
+    app.add_flag("--gl-debug", line.glDebug,
+                 "A debug OpenGL context: print each distinct driver message once, with its debug group");
     app.add_flag("--soak", line.soak, "Soak instead: every fixed step, small frames, resident memory checked");
     app.add_option("--soak-size", line.soakSizeText, "Frame size of the soak");
     app.add_option("--render-every", soakOptions.renderEvery, "Soak: render every Nth step")->check(CLI::Range(1, 100000));
@@ -192,6 +195,7 @@ int main(int argc, char** argv) {
     prepareRoute(driver, {});
     startup.settingsAndPaths = wallSeconds() - mainEntered;
 
+    requestDebugContexts(line.glDebug);
     StartupRequest request;
     request.size = {first.width, first.height};
     request.title = "skaldmark-benchmark";

@@ -12,12 +12,14 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
 #include "inspect/frame_options.h"
+#include "inspect/renderdoc_capture.h"
 #include "base/frame_size.h"
 #include "app/huge_page_restart.h"
 #include "targets/msaa_choices.h"
@@ -66,6 +68,8 @@ struct Options {
     std::string shard;
     bool renderer = false;
     bool countFrames = false;
+    bool glDebug = false;
+    bool renderDoc = false;
 };
 
 std::vector<std::string> techniqueNames() {
@@ -190,6 +194,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options, boo
     app.add_flag("--count-frames", options.countFrames,
                  "Print how many frames the other options ask for and exit without rendering "
                  "(how a render farm cuts its shards)");
+    app.add_flag("--gl-debug", options.glDebug,
+                 "A debug OpenGL context: print each distinct driver message once, with its debug group");
+    app.add_flag("--renderdoc", options.renderDoc,
+                 "Run under RenderDoc (renderdoccmd capture): capture each chosen step's frame, offscreen as it is");
 
     if (const std::optional<int> exitNow = parseToolCommandLine(app, argc, argv))
         return exitNow;
@@ -325,6 +333,7 @@ private:
     std::vector<int> chosen_;
     std::vector<PlannedFrame> plan_;
     OffscreenTarget target_;
+    std::unique_ptr<RenderDocCapture> renderDoc_;  // with --renderdoc
     std::optional<ContactSheet> sheet_;
     VideoStream video_;
     std::size_t pngsWritten_ = 0;
@@ -361,6 +370,10 @@ std::optional<Failure> CaptureRun::plan(const fs::path& config, const RouteReadi
 }
 
 std::optional<Failure> CaptureRun::start() {
+    if (options_.renderDoc && !(renderDoc_ = RenderDocCapture::inThisProcess()))
+        return Failure{kExitBadUsage, "--renderdoc: not running under RenderDoc; start the capture as "
+                                      "renderdoccmd capture -w skaldmark-capture --renderdoc ... (docs/debugging.md)"};
+    requestDebugContexts(options_.glDebug);
     ilInit();
     iluInit();
     StartupRequest request;
@@ -398,8 +411,20 @@ std::optional<Failure> CaptureRun::renderPlan() {
             return stoppedBySignal(framesDone, plan_.size());
         }
         driver_.stepTo(static_cast<unsigned long>(planned.step));
+        // A chosen step's frame is never presented: the capture brackets it.
+        const bool captured = renderDoc_ && (planned.writePng || planned.onSheet);
+        if (captured)
+            renderDoc_->startCapture();
         renderDemoFrame(driver_, target_, frameOptions_);
         const Frame frame = reduceFrame(target_.read(), options_.supersample);
+        if (captured) {
+            if (!renderDoc_->endCapture()) {
+                progress.finish();
+                return Failure{kExitFailed, "RenderDoc did not capture step " + std::to_string(planned.step)};
+            }
+            std::cout << "RenderDoc: captured step " << planned.step << " as " << renderDoc_->lastCapturePath()
+                      << std::endl;
+        }
 
         if (planned.writePng) {
             const fs::path file = outputs_.outDir / frameFileName(planned.step);
