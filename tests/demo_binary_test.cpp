@@ -309,8 +309,12 @@ TEST(DemoBinary, StartUpPrintsItsLinesInTheirOrder) {
     ASSERT_TRUE(requestWindowClose(window));
     ASSERT_EQ(demo.waitForExit(kStartupSeconds), 0);
 
-    const std::string expected = readTextFile(fs::path(SKALDMARK_REFERENCE_DIR) / "startup-output.txt");
+    const fs::path reference = fs::path(SKALDMARK_REFERENCE_DIR) / "startup-output.txt";
     const std::string output = demo.standardOutput();
+    // New models print new lines: this run's output becomes the reference.
+    if (std::getenv("SKALDMARK_REFRESH_REFERENCES") != nullptr)
+        writeTextFile(reference, output);
+    const std::string expected = readTextFile(reference);
     ASSERT_FALSE(expected.empty());
     if (output != expected) {
         // The first line that differs says more than two texts of 4000 lines.

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -311,7 +312,11 @@ TEST(LoadingScreen, ShowsTheBarThenGivesWayToTheUsualFirstFrame) {
     ASSERT_TRUE(requestWindowClose(window->id));
     EXPECT_EQ(demo.waitForExit(kSettleSeconds), 0);
 
-    const auto expected = loadPng(fs::path(SKALDMARK_REFERENCE_DIR) / "loading" / "first-frame-320x180.png");
+    const fs::path reference = fs::path(SKALDMARK_REFERENCE_DIR) / "loading" / "first-frame-320x180.png";
+    // New models or shaders draw a new first frame: this one becomes the reference.
+    if (std::getenv("SKALDMARK_REFRESH_REFERENCES") != nullptr)
+        writePng(*first, reference.string());
+    const auto expected = loadPng(reference);
     ASSERT_TRUE(expected) << "no reference frame";
     EXPECT_TRUE(sameFrame(*first, *expected)) << "the first frame after loading is not the usual one";
 }
