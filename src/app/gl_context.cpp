@@ -35,9 +35,15 @@ ContextOpening createContextWindow(ContextKind kind, int width, int height, cons
         return failed(ContextProblem::NoWindow, "cannot render " + sizeText(width, height) +
                                                     " frames: each side must be 1 to " +
                                                     std::to_string(kMaxWindowSize) + " pixels");
-    if (!glfwInit())
+    if (!glfwInit()) {
+        // The tools add GLFW's own reason (no display, a refused connection);
+        // the demo's line stays as it always was.
+        const char* reason = nullptr;
+        glfwGetError(&reason);
+        const std::string because = reason ? std::string(": ") + reason : std::string();
         return failed(ContextProblem::NoGlfw,
-                      hidden ? "cannot start GLFW (no display? run it under xvfb-run -a)" : "Failed to init glfw");
+                      hidden ? "cannot start GLFW (no display? run it under xvfb-run -a)" + because : "Failed to init glfw");
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
