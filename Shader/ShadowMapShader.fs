@@ -229,11 +229,13 @@ void main()
 #endif
     vec3 dPdx = dFdx(fs_in.worldPos), dPdy = dFdy(fs_in.worldPos);
 #ifndef NO_DETAIL_MAP
-    // Read here, before any discard, so that its level of detail does not
-    // hang on the branch below. llvmpipe ran the fetch masked under that
-    // branch anyway, so it costs no more here; explicit gradients
-    // (textureGrad) made the lit pass 15 % costlier there.
-    vec4 detailTexel = texture(texture_height1, fs_in.texCoords * DETAIL_REPEAT);
+    // The detail map's level of detail, taken here before any discard so it
+    // does not hang on the branches below, and read there with textureLod:
+    // a fetch only where the detail shows. On llvmpipe, explicit gradients
+    // (textureGrad) made the lit pass 15 % costlier, and the fetch itself
+    // moved up here (with the soft contact blend) 17 %.
+    vec2 detailUv = fs_in.texCoords * DETAIL_REPEAT * vec2(textureSize(texture_height1, 0));
+    float detailLod = 0.5 * log2(max(dot(dFdx(detailUv), dFdx(detailUv)), dot(dFdy(detailUv), dFdy(detailUv))));
 #endif
 #ifdef ALPHA_TO_COVERAGE
     // With several samples a pixel the cut-out's edge becomes the share of
@@ -268,6 +270,7 @@ void main()
     vec3 albedo = diffuseTexel.rgb;
 #ifndef NO_DETAIL_MAP
     if (viewDistance < DETAIL_FADE_END) {
+        vec4 detailTexel = textureLod(texture_height1, fs_in.texCoords * DETAIL_REPEAT, detailLod);
         if (abs(detailTexel.a - 128.0 / 255.0) < 0.01) {
             float near = 1.0 - smoothstep(DETAIL_FADE_START, DETAIL_FADE_END, viewDistance);
             albedo *= mix(vec3(1.0), detailTexel.rgb * 2.0, near);
