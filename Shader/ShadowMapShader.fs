@@ -190,14 +190,15 @@ float pointShadow()
     float variance = max(moments.y - moments.x * moments.x, MIN_VARIANCE_SCALE * current * current);
     float bound = variance / (variance + gap * gap);
     float lit = clamp((bound - BLEEDING_CUT) / (1.0 - BLEEDING_CUT), 0.0, 1.0);
-    if (lit <= 0.0 || lit >= 1.0)
-        return lit;
-    bool occluded = receiver > textureLod(cubemap_tex, fromLight, 0.0).r * far_plane;
-    float decided = occluded ? min(lit, 0.5) : max(lit, 0.5);
     // Bleeding needs occluders standing well in front of the receiver. A
     // caster lying on it (a shield on the ground) keeps the bound's own soft
     // edge: the tap would draw its outline in the depth map's texels.
-    return mix(lit, decided, smoothstep(2.0 * texel, 6.0 * texel, gap));
+    float standsOff = smoothstep(2.0 * texel, 6.0 * texel, gap);
+    if (lit <= 0.0 || lit >= 1.0 || standsOff <= 0.0)
+        return lit;
+    bool occluded = receiver > textureLod(cubemap_tex, fromLight, 0.0).r * far_plane;
+    float decided = occluded ? min(lit, 0.5) : max(lit, 0.5);
+    return mix(lit, decided, standsOff);
 }
 
 // How much of the surface shows through the fog, 0 to 1.
