@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/choice_list.h"
+
 namespace {
 
 int anisotropy = kDefaultAnisotropy;
@@ -18,26 +20,11 @@ bool driverFiltersAnisotropically() {
 
 }  // namespace
 
-bool isAnisotropyChoice(int level) {
-    return std::find(kAnisotropyChoices.begin(), kAnisotropyChoices.end(), level) != kAnisotropyChoices.end();
-}
+bool isAnisotropyChoice(int level) { return isChoiceOf(kAnisotropyChoices, level); }
 
-int anisotropyChoiceNamed(const std::string& text) {
-    for (int level : kAnisotropyChoices)
-        if (text == std::to_string(level))
-            return level;
-    return -1;
-}
+int anisotropyChoiceNamed(const std::string& text) { return choiceNamedIn(kAnisotropyChoices, text); }
 
-std::string anisotropyChoicesText() {
-    std::string text;
-    for (std::size_t i = 0; i < kAnisotropyChoices.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == kAnisotropyChoices.size() ? " or " : ", ";
-        text += std::to_string(kAnisotropyChoices[i]);
-    }
-    return text;
-}
+std::string anisotropyChoicesText() { return choicesTextOf(kAnisotropyChoices); }
 
 void setTextureAnisotropy(int level) { anisotropy = isAnisotropyChoice(level) ? level : kDefaultAnisotropy; }
 

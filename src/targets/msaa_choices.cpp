@@ -2,29 +2,15 @@
 
 #include <glad/gl.h>
 
-#include <algorithm>
 #include <iostream>
 
-bool isMsaaChoice(int samples) {
-    return std::find(kMsaaChoices.begin(), kMsaaChoices.end(), samples) != kMsaaChoices.end();
-}
+#include "base/choice_list.h"
 
-int msaaChoiceNamed(const std::string& text) {
-    for (int samples : kMsaaChoices)
-        if (text == std::to_string(samples))
-            return samples;
-    return -1;
-}
+bool isMsaaChoice(int samples) { return isChoiceOf(kMsaaChoices, samples); }
 
-std::string msaaChoicesText() {
-    std::string text;
-    for (std::size_t i = 0; i < kMsaaChoices.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == kMsaaChoices.size() ? " or " : ", ";
-        text += std::to_string(kMsaaChoices[i]);
-    }
-    return text;
-}
+int msaaChoiceNamed(const std::string& text) { return choiceNamedIn(kMsaaChoices, text); }
+
+std::string msaaChoicesText() { return choicesTextOf(kMsaaChoices); }
 
 int msaaWithinDriverLimit(int samples) {
     GLint most = 0;
